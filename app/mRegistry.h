@@ -1,0 +1,64 @@
+#pragma once
+// The settings store: the only code that reads or writes the program's
+// settings. A thin layer over the file-backed store of platform/ plus the
+// domain readers built on it (defined areas, job and log folders).
+// Text is UTF-8. No operation reports an error: a key that cannot be opened
+// yields "not found" or no change.
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QTreeWidget;
+
+namespace kes::mRegistry {
+
+enum class Root { CurrentUser, LocalMachine };
+
+// All program values and subkeys live below this key of the current user.
+inline const std::string ProgramKey = "SOFTWARE\\Halvorn Technologies\\Kestrane Explorer";
+
+// Value types of SetValue.
+inline constexpr int REG_SZ = 1;
+inline constexpr int REG_DWORD = 4;
+
+struct QueryResult {
+    bool found = false;
+    std::string text;
+};
+
+// One row of a key's value listing: (name, data) in stored order. The table
+// that EnumValues returns always ends with one empty row.
+struct ValueRow {
+    std::string name;
+    std::string data;
+};
+using ValueTable = std::vector<ValueRow>;
+
+QueryResult QueryValue(Root root, const std::string& subkey, const std::string& valueName);
+void CreateKey(const std::string& subkey, Root root = Root::CurrentUser);
+// type 1 writes text, 4 a number (the value is the text of a number, rounded
+// half to even to a 32-bit integer); any other type writes nothing. The key
+// must exist.
+void SetValue(const std::string& subkey, const std::string& valueName, const std::string& value,
+              int type);
+void SetValue(const std::string& subkey, const std::string& valueName, double value, int type);
+void DeleteValue(const std::string& subkey, const std::string& valueName);
+// Returns false and an empty table when the key cannot be read.
+bool EnumValues(Root root, const std::string& subkey, ValueTable& table);
+
+// The sequence every writer of a program value follows: query, create the key
+// when the value is absent, set. `subkey` is relative to ProgramKey ("" for
+// the program key itself).
+void WriteProgramValue(const std::string& subkey, const std::string& valueName,
+                       const std::string& value, int type);
+
+// Defined areas: kind is "DSA", "DAA" or "DDA".
+void FillAreaList(QTreeWidget* list, const std::string& kind);
+void FillAreaCombo(QComboBox* combo, const std::string& kind, const std::string& prefix);
+std::string GetAreaPath(const std::string& entryText);
+
+std::string GetJobPath();
+std::string GetLogPath();
+bool CreateFolderLevels(const std::string& base, const std::string& path);
+
+} // namespace kes::mRegistry
