@@ -70,6 +70,7 @@ void frmExplorer::buildClientArea() {
     TreeView1->setObjectName("TreeView1");
     TreeView1->setHeaderHidden(true);
     TreeView1->setRootIsDecorated(false);
+    TreeView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     picTree->installEventFilter(this);
 
     vsplit = new QWidget(client_);
@@ -77,6 +78,9 @@ void frmExplorer::buildClientArea() {
     vsplit->setCursor(Qt::SplitHCursor);
     vsplit->resize(TwipsToPixels(kSplitterWidthTwips), 100);
     vsplit->installEventFilter(this);
+    vsplit->setToolTip(QString());
+    vsplit->setAutoFillBackground(true);
+    vsplit->setBackgroundRole(QPalette::Mid);
 
     picTab = new QWidget(client_);
     picTab->setObjectName("picTab");

@@ -225,6 +225,8 @@ void frmExplorer::buildToolbars() {
     tbarStandard->setObjectName("tbarStandard");
     tbarStandard->setMovable(false);
     fill(tbarStandard, standard);
+    // The two bands of the cool bar stand one above the other.
+    addToolBarBreak();
     tbarResults = addToolBar("Results");
     tbarResults->setObjectName("tbarResults");
     tbarResults->setMovable(false);
