@@ -15,7 +15,8 @@ void EnsureApplication() {
 
 QStringList Entries(const QComboBox& combo) {
     QStringList entries;
-    for (int i = 0; i < combo.count(); ++i) entries << combo.itemText(i);
+    for (int i = 0; i < combo.count(); ++i)
+        entries << combo.itemText(i);
     return entries;
 }
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace kes::platform;
 
 namespace {
@@ -11,11 +10,14 @@ constexpr const char* kRoot = "HKEY_CURRENT_USER";
 
 std::string Bytes(std::initializer_list<int> bytes) {
     std::string s;
-    for (int b : bytes) s += static_cast<char>(b);
+    for (int b : bytes)
+        s += static_cast<char>(b);
     return s;
 }
 
-std::string Text(std::string_view t) { return std::string(t) + '\0'; }
+std::string Text(std::string_view t) {
+    return std::string(t) + '\0';
+}
 
 void ExpectSameTree(const RegTree& a, const RegTree& b) {
     ASSERT_EQ(a.keys().size(), b.keys().size());
@@ -62,7 +64,8 @@ TEST(RegText, EveryValueSurvivesTheRoundTripInOrder) {
     tree.createKey("A\\B");
     tree.createKey("Other");
     std::string longBinary;
-    for (int i = 0; i < 300; ++i) longBinary += static_cast<char>(i & 0xFF);
+    for (int i = 0; i < 300; ++i)
+        longBinary += static_cast<char>(i & 0xFF);
     const std::vector<RegValue> values = {
         {"plain", kRegSz, Text("/home/user/Kestrane/Logs/")},
         {"escapes \\ \"in\" name", kRegSz, Text("back\\slash \"quoted\" \\\"")},
@@ -85,7 +88,8 @@ TEST(RegText, EveryValueSurvivesTheRoundTripInOrder) {
         {"Plain", kRegSz, Text("same name, other case")},
         {"", kRegSz, Text("default value")},
     };
-    for (const RegValue& v : values) ASSERT_EQ(tree.setValue("A\\B", v), RegEdit::Changed);
+    for (const RegValue& v : values)
+        ASSERT_EQ(tree.setValue("A\\B", v), RegEdit::Changed);
     tree.setValue("Other", {"x", kRegSz, Text("y")});
     tree.setValue("", {"at root", kRegDword, Bytes({5, 0, 0, 0})});
 

@@ -30,13 +30,15 @@ TEST(RegTree, KeyPathsIgnoreCaseValueNamesDoNot) {
 TEST(RegTree, ValuesKeepTheirFirstWrittenPlace) {
     RegTree tree;
     tree.createKey("K");
-    for (const char* name : {"c", "a", "b"}) tree.setValue("K", Text(name, "1"));
+    for (const char* name : {"c", "a", "b"})
+        tree.setValue("K", Text(name, "1"));
     EXPECT_EQ(tree.setValue("K", Text("a", "2")), RegEdit::Changed);
     EXPECT_EQ(tree.setValue("K", Text("a", "2")), RegEdit::Unchanged);
     EXPECT_EQ(tree.deleteValue("K", "c"), RegEdit::Changed);
     tree.setValue("K", Text("c", "3"));
     std::vector<std::string> order;
-    for (const RegValue& v : tree.findKey("K")->values) order.push_back(v.name);
+    for (const RegValue& v : tree.findKey("K")->values)
+        order.push_back(v.name);
     EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(tree.findValue("K", "a")->data, Text("", "2").data);
 }

@@ -83,7 +83,8 @@ TEST_F(RegistryStoreTest, LivesInTheConfigFolderLookedUpAtEveryCall) {
     }
     setenv("XDG_CONFIG_HOME", configHome().c_str(), 1);
     ASSERT_TRUE(store::ReadValue(store::Hive::CurrentUser, "K", "where").has_value());
-    EXPECT_EQ(store::ReadValue(store::Hive::CurrentUser, "K", "where")->data, "first" + std::string(1, '\0'));
+    EXPECT_EQ(store::ReadValue(store::Hive::CurrentUser, "K", "where")->data,
+              "first" + std::string(1, '\0'));
 }
 
 TEST_F(RegistryStoreTest, WritesReplaceTheFileAndLeaveNothingBehind) {
@@ -151,7 +152,8 @@ TEST_F(RegistryStoreTest, DamagedFileIsSetAsideAndTheStoreStartsEmpty) {
     aside = CorruptFilesIn(storeFolder());
     ASSERT_EQ(aside.size(), 2u);
     std::set<std::string> contents;
-    for (const std::string& name : aside) contents.insert(ReadText(storeFolder() + "/" + name));
+    for (const std::string& name : aside)
+        contents.insert(ReadText(storeFolder() + "/" + name));
     EXPECT_EQ(contents, (std::set<std::string>{junk, junk2}));
     auto v = store::ReadValue(store::Hive::CurrentUser, "K", "v");
     ASSERT_TRUE(v.has_value());
@@ -163,7 +165,8 @@ TEST_F(RegistryStoreTest, LocalMachineIsReadButNeverWrittenOrMoved) {
               "/etc/kestrane-explorer/HKEY_LOCAL_MACHINE.reg");
     const std::string machine = root() + "/HKEY_LOCAL_MACHINE.reg";
     store::SetLocalMachineFile(machine);
-    WriteText(machine, "REGEDIT4\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tools]\n\"Path\"=\"/usr/bin/x\"\n");
+    WriteText(machine,
+              "REGEDIT4\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tools]\n\"Path\"=\"/usr/bin/x\"\n");
     auto v = store::ReadValue(store::Hive::LocalMachine, "software\\tools", "Path");
     ASSERT_TRUE(v.has_value());
     EXPECT_EQ(v->data, std::string("/usr/bin/x\0", 11));
@@ -172,7 +175,8 @@ TEST_F(RegistryStoreTest, LocalMachineIsReadButNeverWrittenOrMoved) {
 
     const std::string junk = "not a registry file";
     WriteText(machine, junk);
-    EXPECT_FALSE(store::ReadValue(store::Hive::LocalMachine, "SOFTWARE\\Tools", "Path").has_value());
+    EXPECT_FALSE(
+        store::ReadValue(store::Hive::LocalMachine, "SOFTWARE\\Tools", "Path").has_value());
     EXPECT_EQ(ReadText(machine), junk);
     EXPECT_EQ(FilesIn(root()), (std::vector<std::string>{"HKEY_LOCAL_MACHINE.reg"}));
 }

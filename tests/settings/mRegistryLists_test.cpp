@@ -20,7 +20,8 @@ void EnsureApplication() {
 
 QStringList Entries(const QComboBox& combo) {
     QStringList entries;
-    for (int i = 0; i < combo.count(); ++i) entries << combo.itemText(i);
+    for (int i = 0; i < combo.count(); ++i)
+        entries << combo.itemText(i);
     return entries;
 }
 
@@ -66,9 +67,9 @@ TEST_F(AreaLists, FillAreaComboPutsEachKindOnTopInCallOrder) {
     FillAreaCombo(&combo, "DDA", "DDA - ");
     FillAreaCombo(&combo, "DAA", "DAA - ");
     FillAreaCombo(&combo, "DSA", "DSA - ");
-    EXPECT_EQ(Entries(combo), (QStringList{"DSA - Grüße 日本", "DSA - Old", "DSA - photos",
-                                           "DSA - Photos", "DAA - Archive",
-                                           "/home/user/Documents", "/"}));
+    EXPECT_EQ(Entries(combo),
+              (QStringList{"DSA - Grüße 日本", "DSA - Old", "DSA - photos", "DSA - Photos",
+                           "DAA - Archive", "/home/user/Documents", "/"}));
     EXPECT_EQ(combo.currentIndex(), 0);
 
     // Filling again moves the entries up instead of adding copies.

@@ -18,7 +18,8 @@ const std::string kTestKey = ProgramKey + "\\TEST";
 
 std::string Le32(std::uint32_t v) {
     std::string bytes(4, '\0');
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
     return bytes;
 }
 
@@ -69,7 +70,8 @@ TEST_F(mRegistryTest, QueryValueReadsEveryStoredFormAsText) {
         {"binary", 3, "\x01\x02", true, ""},
         {"long binary", 3, std::string(2000, 'b'), false, ""},
     };
-    for (const auto& c : cases) PutRaw(kTestKey, c.what, c.type, c.data);
+    for (const auto& c : cases)
+        PutRaw(kTestKey, c.what, c.type, c.data);
     for (const auto& c : cases) {
         QueryResult r = QueryValue(Root::CurrentUser, kTestKey, c.what);
         EXPECT_EQ(r.found, c.found) << c.what;
@@ -84,7 +86,8 @@ TEST_F(mRegistryTest, QueryValueReadsEveryStoredFormAsText) {
 TEST_F(mRegistryTest, QueryValueReadsTheLocalMachine) {
     const std::string machine = root() + "/HKEY_LOCAL_MACHINE.reg";
     store::SetLocalMachineFile(machine);
-    WriteText(machine, "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tools]\r\n\"Path\"=\"/opt/info\"\r\n");
+    WriteText(machine,
+              "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tools]\r\n\"Path\"=\"/opt/info\"\r\n");
     QueryResult r = QueryValue(Root::LocalMachine, "SOFTWARE\\Tools", "Path");
     EXPECT_TRUE(r.found);
     EXPECT_EQ(r.text, "/opt/info");
@@ -199,9 +202,12 @@ TEST_F(mRegistryTest, EnumValuesListsInStoredOrderAndEndsWithAnEmptyRow) {
     PutRaw(key, "no nul", 1, "/n/"); // left by hand: its last character is kept
     PutRaw(key, "long", 1, std::string(600, 'L') + '\0');
     ASSERT_TRUE(EnumValues(Root::CurrentUser, key, table));
-    const ValueTable expected = {{"Zeta", "/z/"},   {"alpha", "/a/"},
-                                 {"Alpha", "/A/"},  {"no nul", "/n/"},
-                                 {"long", std::string(600, 'L')}, {"", ""}};
+    const ValueTable expected = {{"Zeta", "/z/"},
+                                 {"alpha", "/a/"},
+                                 {"Alpha", "/A/"},
+                                 {"no nul", "/n/"},
+                                 {"long", std::string(600, 'L')},
+                                 {"", ""}};
     ASSERT_EQ(table.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(table[i].name, expected[i].name) << i;
@@ -243,7 +249,8 @@ TEST_F(mRegistryTest, GetAreaPathFindsTheAreaOfAnEntry) {
         {"DAA", ""},
         {"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(GetAreaPath(c.entry), c.path) << '"' << c.entry << '"';
+    for (const auto& c : cases)
+        EXPECT_EQ(GetAreaPath(c.entry), c.path) << '"' << c.entry << '"';
 }
 
 TEST_F(mRegistryTest, JobAndLogFoldersAreMadeOnceThenReadBack) {
@@ -257,7 +264,8 @@ TEST_F(mRegistryTest, JobAndLogFoldersAreMadeOnceThenReadBack) {
         const std::string expected = documents() + "/Kestrane/" + k.leaf + "/";
         EXPECT_EQ(k.get(), expected);
         EXPECT_TRUE(fs::is_directory(expected));
-        EXPECT_EQ(QueryValue(Root::CurrentUser, ProgramKey + "\\" + k.subkey, "PATH").text, expected);
+        EXPECT_EQ(QueryValue(Root::CurrentUser, ProgramKey + "\\" + k.subkey, "PATH").text,
+                  expected);
 
         // The stored text is returned as it is; the disk is not looked at.
         fs::remove_all(documents() + "/Kestrane/" + k.leaf);
