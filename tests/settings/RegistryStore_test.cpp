@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <set>
 #include <sys/stat.h>
@@ -37,9 +38,10 @@ std::vector<std::string> CorruptFilesIn(const std::string& folder) {
     return names;
 }
 
-ino_t InodeOf(const std::string& path) {
+// Number of names the open file still has: 0 once it was replaced by a rename.
+nlink_t LinksOf(int fd) {
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+    return ::fstat(fd, &st) == 0 ? st.st_nlink : 99;
 }
 
 // Runs `body` in a child process and returns its exit status (0 = passed).
@@ -94,15 +96,23 @@ TEST_F(RegistryStoreTest, WritesReplaceTheFileAndLeaveNothingBehind) {
 
     ASSERT_TRUE(store::CreateKey("SOFTWARE\\X"));
     EXPECT_TRUE(store::KeyExists(store::Hive::CurrentUser, "software\\x"));
-    const ino_t created = InodeOf(hiveFile());
+    const std::string first = ReadText(hiveFile());
+    // Holding the file open keeps its inode from being reused.
+    int original = ::open(hiveFile().c_str(), O_RDONLY);
+    ASSERT_GE(original, 0);
     // An existing key stays as it is: the file is not even rewritten.
     ASSERT_TRUE(store::CreateKey("SOFTWARE\\x"));
-    EXPECT_EQ(InodeOf(hiveFile()), created);
+    EXPECT_EQ(LinksOf(original), 1u);
 
     ASSERT_TRUE(store::WriteValue("SOFTWARE\\X", Text("a", "1")));
     ASSERT_TRUE(store::WriteValue("SOFTWARE\\X", {"n", kRegDword, std::string("\x0f\0\0\0", 4)}));
     ASSERT_TRUE(store::WriteValue("SOFTWARE\\X", Text("A", "2")));
-    EXPECT_NE(InodeOf(hiveFile()), created); // replaced by rename, never edited in place
+    // Replaced by a rename, never edited in place: the old file is unchanged.
+    EXPECT_EQ(LinksOf(original), 0u);
+    char buf[4096];
+    ssize_t n = ::pread(original, buf, sizeof buf, 0);
+    EXPECT_EQ(std::string(buf, n > 0 ? n : 0), first);
+    ::close(original);
 
     EXPECT_EQ(ReadText(hiveFile()), "REGEDIT4\r\n"
                                     "\r\n"
