@@ -21,7 +21,7 @@ StartHandler& handlerSlot() {
 std::string absolute(const std::string& path) {
     std::error_code ec;
     const std::filesystem::path p = std::filesystem::absolute(path, ec);
-    return ec ? path : p.string();
+    return ec ? path : p.lexically_normal().string();
 }
 
 bool isExecutableFile(const std::string& path) {

@@ -123,7 +123,7 @@ QString trimSpaces(const QString& s) {
 } // namespace
 
 QString GetFileTypeName(QString& path) {
-    path = mTrimNull::TrimNull(trimSpaces(path));
+    path = trimSpaces(mTrimNull::TrimNull(path));
     if (path.isEmpty()) return {};
     return typeCache().typeOf(path);
 }

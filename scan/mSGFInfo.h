@@ -5,7 +5,7 @@
 
 namespace kes::mSGFInfo {
 
-// Trims spaces from both ends of `path` and cuts it at the first NUL; `path`
+// Cuts `path` at the first NUL and trims spaces from both ends; `path`
 // receives the trimmed text. Returns the type text, or empty text when there
 // is nothing to look up (an empty path). Only the name is looked at; the file
 // need not exist. Cheap to call for every row of a big list.
