@@ -27,11 +27,14 @@ frmOpenWith::frmOpenWith(QWidget* owner, const QString& file, std::vector<platfo
     setWindowTitle(tr("Open With"));
     setModal(true);
 
-    lblFile = new QLabel(this);
-    lblFile->setText(tr("Choose the program you want to use to open this file:") + QStringLiteral("\n") +
-                     QFileInfo(file).fileName());
+    auto* lblPrompt = new QLabel(tr("Choose the program you want to use to open this file:"), this);
+    lblFile = new QLabel(QFileInfo(file).fileName(), this);
+    lblFile->setTextFormat(Qt::PlainText);
+    lblFile->setToolTip(file);
     lblFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    lblFile->setWordWrap(true);
+    QFont bold = lblFile->font();
+    bold.setBold(true);
+    lblFile->setFont(bold);
 
     lvwApps = new QTreeWidget(this);
     lvwApps->setColumnCount(2);
@@ -63,7 +66,9 @@ frmOpenWith::frmOpenWith(QWidget* owner, const QString& file, std::vector<platfo
     other->addWidget(lblHint, 1, 1, 1, 2);
 
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblPrompt);
     layout->addWidget(lblFile);
+    layout->addSpacing(4);
     layout->addWidget(lvwApps, 1);
     layout->addLayout(other);
     layout->addWidget(buttons);
