@@ -132,7 +132,10 @@ void frmOpenWith::updateOk() {
     const bool typed = !txtProgram->text().trimmed().isEmpty();
     const bool typedOk = typed && !typedProgram().empty();
     lblHint->setText(typed && !typedOk ? tr("No executable program of that name was found.") : QString());
-    buttons->button(QDialogButtonBox::Ok)->setEnabled(typed ? typedOk : selectedApp() >= 0);
+    // An entry whose command line cannot be read (an unclosed quote) starts nothing.
+    const int app = selectedApp();
+    const bool appOk = app >= 0 && !platform::ExpandExec(apps_[size_t(app)], "file").empty();
+    buttons->button(QDialogButtonBox::Ok)->setEnabled(typed ? typedOk : appOk);
 }
 
 std::optional<std::vector<std::string>> frmOpenWith::Choose(QWidget* owner, const QString& file) {

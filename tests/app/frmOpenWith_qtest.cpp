@@ -24,7 +24,8 @@ class frmOpenWithTest : public QObject {
     static std::vector<platform::DesktopApp> apps(const std::string& script) {
         platform::DesktopApp recorder{"recorder.desktop", "Recorder", "\"" + script + "\" --view %f", "", ""};
         platform::DesktopApp other{"other.desktop", "Another Program", "other", "", ""};
-        return {recorder, other};
+        platform::DesktopApp broken{"broken.desktop", "Broken Entry", "broken \"unclosed %f", "", ""};
+        return {recorder, other, broken};
     }
 
 private slots:
@@ -34,7 +35,7 @@ private slots:
         const QString file = QString::fromStdString(recorder.folder()) + "/my report.csv";
         frmOpenWith dlg(nullptr, file, apps(recorder.script()));
 
-        QCOMPARE(dlg.lvwApps->topLevelItemCount(), 2);
+        QCOMPARE(dlg.lvwApps->topLevelItemCount(), 3);
         QCOMPARE(dlg.lvwApps->topLevelItem(0)->text(0), QString("Recorder"));
         QVERIFY(dlg.lblFile->text().contains("my report.csv"));
         QVERIFY(!okButton(dlg)->isEnabled());
@@ -59,6 +60,11 @@ private slots:
         dlg.lvwApps->setCurrentItem(dlg.lvwApps->topLevelItem(1));
         QVERIFY(dlg.txtProgram->text().isEmpty());
         QCOMPARE(dlg.Command(), (std::vector<std::string>{"other", file.toStdString()}));
+        QVERIFY(okButton(dlg)->isEnabled());
+
+        // An entry whose command line cannot be read cannot be chosen.
+        dlg.lvwApps->setCurrentItem(dlg.lvwApps->topLevelItem(2));
+        QVERIFY(!okButton(dlg)->isEnabled());
     }
 
     // The whole road: the desktop cannot open the file, the real dialog comes
