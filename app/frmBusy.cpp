@@ -89,7 +89,10 @@ frmBusy::frmBusy(QWidget* owner) : QDialog(owner) {
 }
 
 frmBusy::~frmBusy() {
-    if (worker_.joinable() && runningFlag_) runningFlag_->store(true);
+    if (worker_.joinable() && runningFlag_) {
+        runningFlag_->store(true);
+        runningFlag_->notify_all();
+    }
     stopWorker();
 }
 
@@ -176,6 +179,7 @@ void frmBusy::reject() {
         return;
     }
     runningFlag_->store(true);
+    runningFlag_->notify_all(); // for a task that sleeps on its flag
     // The dialog closes when the task has seen the flag and returned, so that
     // the caller never continues while the worker still runs.
     cmdClose->setEnabled(false);
