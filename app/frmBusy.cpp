@@ -50,7 +50,6 @@ frmBusy::frmBusy(QWidget* owner) : QDialog(owner) {
 
     picBusy = new QLabel(fraBusy);
     picBusy->setPixmap(style()->standardIcon(QStyle::SP_DriveHDIcon).pixmap(32, 32));
-    picBusy->setAlignment(Qt::AlignTop);
 
     aniSrch = new AnimationControl(fraBusy);
 
@@ -61,6 +60,7 @@ frmBusy::frmBusy(QWidget* owner) : QDialog(owner) {
     txtStatus = new QLineEdit(this);
     txtStatus->setReadOnly(true);
     txtStatus->setFocusPolicy(Qt::NoFocus);
+    txtStatus->setMinimumWidth(420); // room for a long path
 
     prgBar = new QProgressBar(this);
     prgBar->setRange(0, 100);
@@ -82,7 +82,6 @@ frmBusy::frmBusy(QWidget* owner) : QDialog(owner) {
     page->addWidget(prgBar);
     page->addLayout(buttons);
     page->setSizeConstraint(QLayout::SetFixedSize);
-    setMinimumWidth(380);
 
     tickTimer_.setInterval(kTickMs);
     connect(&tickTimer_, &QTimer::timeout, this, &frmBusy::onTick);
@@ -104,17 +103,22 @@ void frmBusy::SetTask(BusyTask task, BusyTick tick) {
 void frmBusy::SetAnimation(int code) {
     const BusyAnimation* ani = FindBusyAnimation(code);
     if (!ani) {
-        txtStatus->setText(QString::number(code));
+        setStatusText(QString::number(code));
         aniSrch->Close();
         return;
     }
     setWindowTitle(ani->caption);
-    txtStatus->setText(ani->caption);
+    setStatusText(ani->caption);
     // A missing or damaged clip leaves the area empty; the task runs all the same.
     if (aniSrch->Open(FindClipFile(ani->clipFile))) aniSrch->Play();
 }
 
 void frmBusy::ChangeAni(int code) { SetAnimation(code); }
+
+void frmBusy::setStatusText(const QString& text) {
+    txtStatus->setText(text);
+    txtStatus->setCursorPosition(0); // a long path shows its beginning
+}
 
 void frmBusy::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -136,7 +140,7 @@ void frmBusy::RunCallingTask(int calling) {
 
     runningFlag_ = task->cancelFlag;
     runningFlag_->store(false);
-    txtStatus->setText(task->firstStatus);
+    setStatusText(task->firstStatus);
     context_ = std::make_unique<BusyContext>(*runningFlag_);
     tickTimer_.start();
     worker_ = std::thread([this, work = task_, ctx = context_.get()] {
@@ -189,7 +193,7 @@ void frmBusy::applyPending() {
     if (!context_) return;
     BusyContext::Pending p = context_->take();
     if (p.ani) SetAnimation(*p.ani);
-    if (p.status) txtStatus->setText(*p.status);
+    if (p.status) setStatusText(*p.status);
     if (p.progress) prgBar->setValue(*p.progress);
 }
 

@@ -98,6 +98,7 @@ protected:
 private:
     void Form_Activate();
     void cmdClose_Click();
+    void setStatusText(const QString& text);
     void applyPending();
     void onTick();
     void onWorkerEnded();

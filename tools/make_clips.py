@@ -74,9 +74,9 @@ class Canvas:
 def folder(cv, x, y, open_=False):
     """A folder 34x26 with its top-left corner at (x, y)."""
     cv.box(x, y, x + 13, y + 5, DARK_YELLOW)
-    cv.box(x, y + 3, x + 34, y + 26, YELLOW)
-    if open_:
-        cv.box(x + 4, y + 10, x + 34, y + 26, DARK_YELLOW)
+    cv.box(x, y + 3, x + 34, y + 26, DARK_YELLOW if open_ else YELLOW)
+    if open_:  # the front flap, lighter than the inside
+        cv.box(x + 4, y + 10, x + 34, y + 26, YELLOW)
 
 
 def page(cv, x, y, lines=3, w=16, h=20):
@@ -157,12 +157,12 @@ def fly(f, keep_source):
     folder(cv, 206, 24, open_=True)
     t = f / (FRAMES - 1)
     if keep_source or t < 0.1:
-        page(cv, 40, 18, lines=2, w=14, h=16)
+        page(cv, 39, 14, lines=2, w=16, h=20)
     if t > 0.9:
-        page(cv, 216, 18, lines=2, w=14, h=16)
+        page(cv, 215, 14, lines=2, w=16, h=20)
     if 0.1 <= t <= 0.9:
-        x, y = arc_path((t - 0.1) / 0.8, 40, 18, 216, 18, 16)
-        page(cv, x, y, lines=2, w=14, h=16)
+        x, y = arc_path((t - 0.1) / 0.8, 39, 14, 215, 14, 12)
+        page(cv, x, y, lines=2, w=16, h=20)
     return cv
 
 
@@ -183,8 +183,8 @@ def into_bin(f, recycle):
         cv.ring(214, 42, 8, 2, GREEN)
         cv.rect(206, 40, 222, 44, GRAY)
     if t < 0.85:
-        x, y = arc_path(t / 0.85, 50, 20, 204, 20, 14)
-        page(cv, x, y, lines=2, w=14, h=16)
+        x, y = arc_path(t / 0.85, 50, 16, 206, 14, 12)
+        page(cv, x, y, lines=2, w=16, h=20)
     return cv
 
 
