@@ -76,6 +76,8 @@ public:
 
     // True once the task has returned (a normal end, or a stop after cancel).
     bool taskDone() const { return TaskDone; }
+    // True from the start of the task until the dialog has seen it return.
+    bool taskRunning() const { return worker_.joinable() && !workerEnded_; }
 
     // How often the status is carried to the window and the tick runs.
     static constexpr int kTickMs = 80;

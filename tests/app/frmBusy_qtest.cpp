@@ -323,6 +323,38 @@ private slots:
         QVERIFY(!SearchCancelled && !FolderScanCancelled && !OperationCancelled);
     }
 
+    void aTaskEndingWhileTheQuestionIsUpEndsNormally() {
+        std::atomic<bool> finishNow{false};
+        bool endedDuringQuestion = false;
+        bool openDuringQuestion = false;
+        frmBusy busy;
+        busy.aniNdx = 103;
+        busy.Calling = 1;
+        const MsgHandler previous = SetMessageHandler([&](QWidget*, const MsgRequest&) {
+            // The user hesitates: the task ends before the answer comes.
+            finishNow = true;
+            finishNow.notify_all();
+            endedDuringQuestion = QTest::qWaitFor([&] { return !busy.taskRunning(); });
+            openDuringQuestion = busy.isVisible();
+            return MsgAnswer::Yes;
+        });
+        busy.SetTask([&](BusyContext&) { finishNow.wait(false); },
+                     [&, asked = false]() mutable {
+                         if (asked) return;
+                         asked = true;
+                         busy.cmdClose->click();
+                     });
+        const int result = busy.exec();
+        SetMessageHandler(previous);
+
+        QVERIFY(endedDuringQuestion);
+        QVERIFY(openDuringQuestion);
+        // Nothing was left to cancel: a normal end, and the flag stays clear.
+        QCOMPARE(result, int(QDialog::Accepted));
+        QVERIFY(!SearchCancelled);
+        QVERIFY(!busy.isVisible());
+    }
+
     void aFailingTaskEndsTheDialogLikeAFinishedOne() {
         test::ScriptedMessages script;
         frmBusy busy;
