@@ -211,19 +211,21 @@ TEST(VirtualFileSystems, MountedProcIsNotEnteredOtherMountsAre) {
     EXPECT_EQ(r.output.find(t.Path("sub/proc") + "/"), std::string::npos) << r.output;
 }
 
-// More open folders than the walk keeps descriptors for: every level of a
-// deep tree has a sibling waiting while the walk goes down. The count of
-// open descriptors is the same before and after.
+// More open folders than the walk keeps descriptors for: at every level of
+// a deep tree the walk goes down the subfolder listed first while its
+// sibling waits, so every level keeps its folder open. The tree is read
+// completely, and the count of open descriptors is the same before and after.
 TEST(DirWalk, DeepAndWideTreeIsReadCompletelyWithoutLeakingDescriptors) {
     TempTree t;
     constexpr int kLevels = 400;
     std::string rel;
     for (int i = 0; i < kLevels; ++i) {
-        rel += (rel.empty() ? "" : "/") + std::string("a");
-        t.Dir(rel);
-        const std::string sibling = rel.substr(0, rel.size() - 1) + "b";
-        t.Dir(sibling);
-        t.File(sibling + "/f", 1);
+        const std::string base = rel.empty() ? "" : rel + "/";
+        t.Dir(base + "a");
+        t.Dir(base + "b");
+        const auto order = kes::testing::ListingOrder(t.Path(rel));
+        t.File(base + (order[0] == "a" ? "b" : "a") + "/f", 1);
+        rel = base + order[0];
     }
     const auto openFds = [] {
         std::size_t n = 0;

@@ -1,8 +1,6 @@
 // The folder size scan: rows, totals, the largest folder and file, cancel.
 #include "TreeFixture.h"
 
-#include <dirent.h>
-
 using kes::mSearchFolder::AverageFileBytes;
 using kes::mSearchFolder::AverageFolderBytes;
 using kes::mSearchFolder::DisplayPath;
@@ -10,24 +8,13 @@ using kes::mSearchFolder::FolderScanOptions;
 using kes::mSearchFolder::RunFolderScan;
 using kes::platform::IsSet;
 using kes::testing::Describe;
+using kes::testing::ListingOrder;
 using kes::testing::RecordingSink;
 using kes::testing::RunInChild;
 using kes::testing::Scan;
 using kes::testing::TempTree;
 
 namespace {
-
-// The names of a folder in the order the file system lists them.
-std::vector<std::string> ListingOrder(const std::string& dir) {
-    std::vector<std::string> names;
-    DIR* d = opendir(dir.c_str());
-    while (dirent* e = readdir(d)) {
-        const std::string name = e->d_name;
-        if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(d);
-    return names;
-}
 
 std::string FirstListed(const std::string& dir, const std::string& a, const std::string& b) {
     for (const auto& n : ListingOrder(dir))

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -64,6 +65,19 @@ public:
 private:
     std::string root_;
 };
+
+// The names of a folder in the order the file system lists them.
+inline std::vector<std::string> ListingOrder(const std::string& dir) {
+    std::vector<std::string> names;
+    DIR* d = opendir(dir.c_str());
+    if (!d) return names;
+    while (dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(d);
+    return names;
+}
 
 // Keeps everything a run reports.
 class RecordingSink : public mSearchFolder::FolderScanSink {
