@@ -16,8 +16,8 @@ public:
     void OnRow(const kes::mSearchFolder::FolderRow& row, std::uint64_t) override {
         ++rows;
         rowBytes += row.Bytes;
-        if (printRows) std::printf("%llu\t%s\n", static_cast<unsigned long long>(row.Bytes),
-                                   row.Path.c_str());
+        if (printRows)
+            std::printf("%llu\t%s\n", static_cast<unsigned long long>(row.Bytes), row.Path.c_str());
     }
     bool printRows = false;
     std::uint64_t rows = 0;
@@ -44,11 +44,10 @@ int main(int argc, char** argv) {
     }
     const std::atomic<bool> cancel{false};
     const auto s = kes::mSearchFolder::RunFolderScan(root, cancel, sink, options);
-    std::printf("bytes %llu files %llu folders %llu rows %llu row_bytes %llu\n",
-                static_cast<unsigned long long>(s.TotalBytes),
-                static_cast<unsigned long long>(s.FileCount),
-                static_cast<unsigned long long>(s.FolderCount),
-                static_cast<unsigned long long>(sink.rows),
-                static_cast<unsigned long long>(sink.rowBytes));
+    std::printf(
+        "bytes %llu files %llu folders %llu rows %llu row_bytes %llu\n",
+        static_cast<unsigned long long>(s.TotalBytes), static_cast<unsigned long long>(s.FileCount),
+        static_cast<unsigned long long>(s.FolderCount), static_cast<unsigned long long>(sink.rows),
+        static_cast<unsigned long long>(sink.rowBytes));
     return 0;
 }

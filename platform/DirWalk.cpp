@@ -32,7 +32,8 @@ public:
         stack_.push_back(root);
         std::vector<std::thread> workers;
         workers.reserve(threads);
-        for (unsigned i = 0; i < threads; ++i) workers.emplace_back([this] { WorkerLoop(); });
+        for (unsigned i = 0; i < threads; ++i)
+            workers.emplace_back([this] { WorkerLoop(); });
         {
             std::unique_lock lock(mutex_);
             while (!finished_) {
@@ -44,7 +45,8 @@ public:
                 }
             }
         }
-        for (auto& w : workers) w.join();
+        for (auto& w : workers)
+            w.join();
         if (options.onTick) options.onTick();
     }
 
@@ -134,8 +136,11 @@ private:
                     child->outcome = FolderOutcome::Virtual;
                     enter = false;
                     break;
-                case VirtualFileSystems::Verdict::Unknown: child->checkFileSystem = true; break;
-                case VirtualFileSystems::Verdict::Real: break;
+                case VirtualFileSystems::Verdict::Unknown:
+                    child->checkFileSystem = true;
+                    break;
+                case VirtualFileSystems::Verdict::Real:
+                    break;
                 }
             }
             if (enter) found.push_back(child.get());
@@ -152,7 +157,8 @@ private:
         open_how how{};
         how.flags = kOpenFolderFlags;
         how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
-        const int fd = static_cast<int>(syscall(SYS_openat2, rootFd_, path.c_str(), &how, sizeof how));
+        const int fd =
+            static_cast<int>(syscall(SYS_openat2, rootFd_, path.c_str(), &how, sizeof how));
         if (fd < 0 && errno == ENOSYS) return openat(rootFd_, path.c_str(), kOpenFolderFlags);
         return fd;
     }
@@ -168,7 +174,8 @@ private:
 
     static std::string PathBelowRoot(const WalkFolder& folder) {
         std::vector<const std::string*> names;
-        for (const WalkFolder* f = &folder; f->parent; f = f->parent) names.push_back(&f->name);
+        for (const WalkFolder* f = &folder; f->parent; f = f->parent)
+            names.push_back(&f->name);
         std::string path;
         for (auto it = names.rbegin(); it != names.rend(); ++it) {
             if (!path.empty()) path += '/';
@@ -204,7 +211,7 @@ std::unique_ptr<WalkFolder> WalkTree(const std::string& rootPath, FolderVisitor&
     const int rootFd = open(rootPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (rootFd < 0) {
         root->outcome = (errno == ENOENT || errno == ENOTDIR) ? FolderOutcome::Missing
-                                                                : FolderOutcome::Unreadable;
+                                                              : FolderOutcome::Unreadable;
         if (options.onTick) options.onTick();
         return root;
     }

@@ -30,7 +30,9 @@ public:
     [[nodiscard]] std::string_view Name(std::size_t i) const {
         return {names_.data() + slots_[i].offset, slots_[i].length};
     }
-    [[nodiscard]] const char* CName(std::size_t i) const { return names_.data() + slots_[i].offset; }
+    [[nodiscard]] const char* CName(std::size_t i) const {
+        return names_.data() + slots_[i].offset;
+    }
 
     // The entry's kind; from the directory entry where the file system tells
     // it, else from its stat. An entry that cannot be stat'ed reads as Other.

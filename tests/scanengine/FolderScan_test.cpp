@@ -70,7 +70,8 @@ TEST(FolderScan, EmptyRootWithOneThousandByteFileInASubfolder) {
 
 TEST(FolderScan, RowsFollowTheDepthFirstListingOrder) {
     TempTree t;
-    for (const char* d : {"a", "a/x", "a/x/deep", "a/y", "b", "c", "c/z"}) t.Dir(d);
+    for (const char* d : {"a", "a/x", "a/x/deep", "a/y", "b", "c", "c/z"})
+        t.Dir(d);
     // Expected order: the root, then each subfolder as listed, its own
     // subtree before its next sibling.
     std::vector<std::string> expected{t.Root()};
@@ -86,7 +87,8 @@ TEST(FolderScan, RowsFollowTheDepthFirstListingOrder) {
         RecordingSink sink;
         Scan(t.Root(), sink, threads);
         std::vector<std::string> paths;
-        for (const auto& r : sink.rows) paths.push_back(r.Path);
+        for (const auto& r : sink.rows)
+            paths.push_back(r.Path);
         EXPECT_EQ(paths, expected) << "threads " << threads;
     }
 }
@@ -124,10 +126,11 @@ TEST(FolderScan, TiesKeepTheFirstFileAndTheFirstFolder) {
 
 TEST(FolderScan, DisplayPathDropsTheTrailingSlashExceptForTheRoot) {
     const std::pair<const char*, const char*> cases[] = {
-        {"/", "/"}, {"//", "/"}, {"/home/", "/home"}, {"/home", "/home"},
+        {"/", "/"},         {"//", "/"},     {"/home/", "/home"}, {"/home", "/home"},
         {"/a/b//", "/a/b"}, {"rel/", "rel"}, {"rel", "rel"},
     };
-    for (const auto& [in, out] : cases) EXPECT_EQ(DisplayPath(in), out) << in;
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(DisplayPath(in), out) << in;
 
     // A root typed with a trailing slash shows without it, and its children
     // are joined with exactly one.
@@ -235,7 +238,8 @@ TEST(FolderScan, CancelDuringTheWalkKeepsTheRowsMet) {
     ASSERT_GE(sink.rows.size(), 1u);
     std::size_t at = 0;
     for (const auto& row : sink.rows) {
-        while (at < full.rows.size() && full.rows[at].Path != row.Path) ++at;
+        while (at < full.rows.size() && full.rows[at].Path != row.Path)
+            ++at;
         ASSERT_LT(at, full.rows.size()) << row.Path << " missing or out of order";
         EXPECT_EQ(row.Bytes, full.rows[at].Bytes) << row.Path;
     }
@@ -244,7 +248,8 @@ TEST(FolderScan, CancelDuringTheWalkKeepsTheRowsMet) {
 TEST(FolderScan, RootThatCannotBeReadGivesNoRowsAndZeroTotals) {
     TempTree t;
     t.File("plain-file", 10);
-    for (const std::string& root : {t.Path("does-not-exist"), t.Path("plain-file"), std::string()}) {
+    for (const std::string& root :
+         {t.Path("does-not-exist"), t.Path("plain-file"), std::string()}) {
         RecordingSink sink;
         const auto s = Scan(root, sink);
         EXPECT_TRUE(sink.rows.empty()) << root;
@@ -280,8 +285,8 @@ TEST(FolderScan, UnreadableFolderGetsAZeroByteRowWithoutDates) {
     const std::string lockedRow = t.Path("locked") + " 0 undated\n";
     EXPECT_EQ(r.output, "total=100 files=1 folders=2 largestFolder=" + t.Path("open") +
                             " largestFile=a.txt location=" + t.Path("open") + "\n" + t.Root() +
-                            " 0 dated\n" + (first == "open" ? openRow + lockedRow
-                                                           : lockedRow + openRow));
+                            " 0 dated\n" +
+                            (first == "open" ? openRow + lockedRow : lockedRow + openRow));
 }
 
 TEST(FolderScan, LastProgressReportMatchesTheTotals) {
