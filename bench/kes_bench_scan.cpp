@@ -3,6 +3,10 @@
 //   kes-bench-scan [--threads N] [--rows] ROOT
 #include "scan/mSearchFolder.h"
 
+#include <sys/resource.h>
+
+#include <sys/resource.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -49,5 +53,13 @@ int main(int argc, char** argv) {
         static_cast<unsigned long long>(s.TotalBytes), static_cast<unsigned long long>(s.FileCount),
         static_cast<unsigned long long>(s.FolderCount), static_cast<unsigned long long>(sink.rows),
         static_cast<unsigned long long>(sink.rowBytes));
+    // The peak memory of the whole run (walk tree and row table included),
+    // and what it comes to per row.
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::fprintf(stderr, "max_rss_kib %ld (%.0f bytes per row)\n", usage.ru_maxrss,
+                 sink.rows ? static_cast<double>(usage.ru_maxrss) * 1024.0 /
+                                 static_cast<double>(sink.rows)
+                           : 0.0);
     return 0;
 }
