@@ -45,6 +45,11 @@ const EntryStat* FolderListing::Stat(std::size_t i) {
     return s.state == StatState::Fetched ? &s.stat : nullptr;
 }
 
+void FolderListing::FetchStats(std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end && i < slots_.size(); ++i)
+        (void)Stat(i);
+}
+
 EntryKind FolderListing::Kind(std::size_t i) {
     switch (slots_[i].dtype) {
     case DT_REG:

@@ -39,6 +39,9 @@ public:
     [[nodiscard]] EntryKind Kind(std::size_t i);
     // The entry's stat, or nullptr when it cannot be stat'ed (it vanished).
     [[nodiscard]] const EntryStat* Stat(std::size_t i);
+    // Fetches the stats of entries [begin, end) ahead of use. Several threads
+    // may fetch disjoint ranges of one listing at once.
+    void FetchStats(std::size_t begin, std::size_t end);
 
 private:
     enum class StatState : unsigned char { NotFetched, Fetched, Failed };

@@ -179,6 +179,7 @@ FolderRowTable ScanFolderTree(FolderScanState& state, const std::atomic<bool>& c
     FolderSizeVisitor visitor;
     platform::WalkOptions walkOptions;
     walkOptions.threads = options.threads;
+    walkOptions.statEveryEntry = true;
     walkOptions.tickInterval = options.progressInterval;
     walkOptions.onTick = [&] { sink.OnProgress(visitor.Progress()); };
     const auto root = platform::WalkTree(state.Path, visitor, cancel, walkOptions);

@@ -245,6 +245,33 @@ TEST(DirWalk, DeepAndWideTreeIsReadCompletelyWithoutLeakingDescriptors) {
     EXPECT_EQ(openFds(), before);
 }
 
+// A folder large enough that its stats are shared among the threads sums
+// the same, with the same largest file, whatever the number of threads.
+TEST(DirWalk, LargeFolderSumsTheSameOnAnyNumberOfThreads) {
+    TempTree t;
+    t.Dir("big");
+    std::uint64_t sum = 0;
+    for (int i = 0; i < 5000; ++i) {
+        const std::uint64_t size = static_cast<std::uint64_t>(i % 997) * 13;
+        t.File("big/f" + std::to_string(i), size);
+        sum += size;
+    }
+    for (int i = 0; i < 50; ++i)
+        t.HardLink("big/f" + std::to_string(i * 7), "big/link" + std::to_string(i));
+    t.Dir("small");
+    t.File("small/x", 3);
+    RecordingSink reference;
+    const auto one = Scan(t.Root(), reference, 1);
+    EXPECT_EQ(one.TotalBytes, sum + 3);
+    EXPECT_EQ(one.FileCount, 5051u);
+    EXPECT_EQ(one.LargestFileBytes, 996u * 13);
+    for (unsigned threads : {2u, 3u, 8u}) {
+        RecordingSink sink;
+        const auto s = Scan(t.Root(), sink, threads);
+        EXPECT_EQ(Describe(s, sink.rows), Describe(one, reference.rows)) << "threads " << threads;
+    }
+}
+
 // A visitor that cancels after a number of folders: with one thread no
 // folder is read after that, and the others stay Pending.
 TEST(DirWalk, CancelStopsBeforeTheNextFolder) {

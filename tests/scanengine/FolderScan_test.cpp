@@ -226,23 +226,28 @@ TEST(FolderScan, CancelDuringTheWalkKeepsTheRowsMet) {
         }
         std::atomic<bool>& cancel;
     };
-    std::atomic<bool> cancel{false};
-    CancelAtFirstProgress sink(cancel);
-    FolderScanOptions options;
-    options.threads = 2;
-    options.progressInterval = std::chrono::milliseconds(0);
-    const auto s = RunFolderScan(t.Root(), cancel, sink, options);
-    ASSERT_TRUE(s.Cancelled);
-    if (sink.rows.size() == full.rows.size())
-        GTEST_SKIP() << "the walk ended before the first progress report";
-    ASSERT_GE(sink.rows.size(), 1u);
-    std::size_t at = 0;
-    for (const auto& row : sink.rows) {
-        while (at < full.rows.size() && full.rows[at].Path != row.Path)
-            ++at;
-        ASSERT_LT(at, full.rows.size()) << row.Path << " missing or out of order";
-        EXPECT_EQ(row.Bytes, full.rows[at].Bytes) << row.Path;
+    // The cancel lands as soon as the calling thread gets its first turn;
+    // on a busy machine the walk may be over by then, so try a few times.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        std::atomic<bool> cancel{false};
+        CancelAtFirstProgress sink(cancel);
+        FolderScanOptions options;
+        options.threads = 2;
+        options.progressInterval = std::chrono::milliseconds(0);
+        const auto s = RunFolderScan(t.Root(), cancel, sink, options);
+        ASSERT_TRUE(s.Cancelled);
+        if (sink.rows.size() == full.rows.size()) continue;
+        ASSERT_GE(sink.rows.size(), 1u);
+        std::size_t at = 0;
+        for (const auto& row : sink.rows) {
+            while (at < full.rows.size() && full.rows[at].Path != row.Path)
+                ++at;
+            ASSERT_LT(at, full.rows.size()) << row.Path << " missing or out of order";
+            EXPECT_EQ(row.Bytes, full.rows[at].Bytes) << row.Path;
+        }
+        return;
     }
+    GTEST_SKIP() << "the walk always ended before the first progress report";
 }
 
 TEST(FolderScan, RootThatCannotBeReadGivesNoRowsAndZeroTotals) {
