@@ -1,5 +1,23 @@
 #pragma once
+// The main window: the whole application. Start-up and shut-down, the tabs,
+// the menus and toolbars, and the hand-made layout of its panes are split
+// over frmExplorer*.cpp by concern.
 #include <QMainWindow>
+#include <QPointer>
+#include <QHash>
+#include <array>
+#include <vector>
+#include <functional>
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QScrollBar;
+class QTabBar;
+class QToolBar;
+class QTreeWidget;
+class QTimer;
 
 namespace kes {
 
@@ -8,8 +26,167 @@ class frmExplorer : public QMainWindow {
 public:
     explicit frmExplorer(QWidget* parent = nullptr);
     ~frmExplorer() override;
+
     // Start-up: restores the settings, fills the tabs, shows the window.
     void Form_Load();
+
+    // Tabs ------------------------------------------------------------------
+    enum Tab { TabSystem = 0, TabFolders = 1, TabSearch = 2, TabKestrane = 3 };
+    QString SelectedTabKey() const;
+    int SelectedTab() const;
+    void SelectTab(int index);
+    void tbsTabs_Click();
+    QWidget* Page(int index) const { return picKes[index]; }
+
+    // What a tab page tells the window. The pages fill these in when they are
+    // built; everything is optional.
+    struct PageHooks {
+        std::function<bool()> hasResults;     // the page's results exist
+        std::function<void()> onShow;         // work done when the page is shown
+        QWidget* list = nullptr;              // the page's result list
+        std::vector<QWidget*> widthControls;  // controls that take the width w
+    };
+    void SetPageHooks(int index, PageHooks hooks);
+
+    // Commands ----------------------------------------------------------------
+    void EnableResultsCommands(bool enabled);
+    void EnableResultsMenuItems(bool enabled);
+    void SetStatusText(const QString& text);
+    QString StatusText() const;
+    void SetToolbarIconSize(bool small);
+    void mnuViewToolBar_Click(int i);
+    void mnuViewToolSmallIcons_Click();
+    void mnuViewStatus_Click();
+    void mnuViewCatalog_Click();
+    void mnuViewIcons_Click(int i);
+    void mnuViewRefresh_Click();
+    void ShowPlaceholder(const QString& commandText);
+
+    // Layout (twips) ------------------------------------------------------------
+    void Form_Resize();
+    void PositionSplitter();
+    void picTree_Resize();
+    void picTab_Resize();
+    void ConfigureScrollBars();
+    void LayoutPage(QWidget* list, int pageIndex);
+    void SplitterDragTo(int mouseXInSplitterTwips); // one mouse move while dragging
+    int SplitterLeftTwips() const;
+    int InnerWidthTwips() const;
+    int PageWidth = 0;  // twips
+    int PageHeight = 0; // twips
+    int LastHScroll = 0;
+    int LastVScroll = 0;
+    bool Dragging = false;
+
+    // Shared window state ------------------------------------------------------
+    bool DoDAFresh = false;
+    bool HelpMenu = false;
+
+    // Controls (named as the program knows them) --------------------------------
+    QToolBar* tbarStandard = nullptr;
+    QToolBar* tbarResults = nullptr;
+    QWidget* picTree = nullptr;
+    QToolBar* CoolBar2 = nullptr;
+    QTreeWidget* TreeView1 = nullptr;
+    QWidget* vsplit = nullptr;
+    QWidget* picTab = nullptr;
+    QTabBar* tbsTabs = nullptr;
+    QWidget* picTabContnr = nullptr;
+    std::array<QWidget*, 4> picKes{};
+    QScrollBar* vScroll = nullptr;
+    QScrollBar* hScroll = nullptr;
+    std::array<QLabel*, 3> sbarPanels{};
+
+    // Menu items.
+    QMenu* mnuKestrane = nullptr;
+    QAction* mnuKestraneKesOptions = nullptr;
+    QAction* mnuKestraneSave = nullptr;
+    QAction* mnuKestraneOpen = nullptr;
+    QAction* mnuKestraneDA = nullptr;
+    QAction* mnuKestraneRoot = nullptr;
+    QAction* mnuKestraneExit = nullptr;
+    QMenu* mnuEdit = nullptr;
+    QAction* mnuEditOpen = nullptr;
+    QAction* mnuToolsExportResults0 = nullptr;
+    QAction* mnuEditFolder = nullptr;
+    QAction* mnuEditFile = nullptr;
+    QAction* mnuEditClear = nullptr;
+    QAction* mnuEditUndo = nullptr;
+    QAction* mnuEditRedo = nullptr;
+    QAction* mnuEditCut = nullptr;
+    QAction* mnuEditCopy = nullptr;
+    QAction* mnuEditPaste = nullptr;
+    std::array<QAction*, 2> mnuEditSelect{};
+    std::array<QAction*, 4> mnuEditCheck{};
+    QMenu* mnuView = nullptr;
+    QMenu* mnuViewTool = nullptr;
+    std::array<QAction*, 2> mnuViewToolBar{};
+    QAction* mnuViewToolSmallIcons = nullptr;
+    QAction* mnuViewToolCustomize = nullptr;
+    QAction* mnuViewStatus = nullptr;
+    QAction* mnuViewCatalog = nullptr;
+    std::array<QAction*, 4> mnuViewIcons{};
+    QMenu* mnuViewArrange = nullptr;
+    QAction* mnuViewRefresh = nullptr;
+    QMenu* mnuTools = nullptr;
+    QAction* mnuToolsLog = nullptr;
+    QMenu* mnuToolsExport = nullptr;
+    QAction* mnuToolsExportResults1 = nullptr;
+    QAction* mnuToolsOptions = nullptr;
+    QMenu* mnuHelp = nullptr;
+    std::array<QAction*, 2> mnuHelpHelp{};
+    QAction* mnuHelpTip = nullptr;
+    QAction* mnuHelpSupport = nullptr;
+    QAction* mnuHelpAbout = nullptr;
+
+    // Toolbar buttons by key ("Search", "Export", "CV", "Clear", ...).
+    QAction* ToolButton(const QString& key) const;
+
+    // Commands that later parts of the program attach to: menu or toolbar
+    // commands look their handler up here; an absent handler does nothing.
+    std::function<void()> onSearchRun;        // toolbar "Search" on Folders
+    std::function<void()> onSearchNow;        // toolbar "Search" on Search
+    std::function<void()> onExportResults;    // "Export/Save Results..."
+    std::function<void()> onDefinedAreas;     // "Setup Defined Areas..."
+    std::function<void()> onKesOptions;       // "Kestrane Operation..."
+    // The "&Results" items, dispatched to the page that owns the list.
+    enum class ResultsCmd {
+        Open, Export, FolderSearch, FileSearch, Clear, SelectAll, InvertSelection,
+        CheckAll, UncheckAll, CheckSelected, InvertChecked
+    };
+    std::function<void(ResultsCmd)> onResultsCommand;
+
+    // Settings ------------------------------------------------------------------
+    void RestoreSettings();
+    void SaveSettings();
+    bool SavedOnce() const { return settingsSaved_; }
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void buildMenus();
+    void buildToolbars();
+    void buildClientArea();
+    void buildStatusBar();
+    void applyTabCommandState(int p);
+    void nextTab();
+    void updateClock();
+    void setToolbarsVisible(bool standard, bool results);
+
+    QHash<QString, QAction*> toolButtons_;
+    QActionGroup* viewModeGroup_ = nullptr;
+    std::array<PageHooks, 4> pageHooks_{};
+    QTimer* clock_ = nullptr;
+    QWidget* client_ = nullptr;
+    int splitterDragStartX_ = 0;
+    int pendingState_ = 0;
+    int currentViewMode_ = 3; // Details
+    bool settingsSaved_ = false;
+    bool loaded_ = false;
 };
 
 } // namespace kes

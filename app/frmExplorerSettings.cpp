@@ -1,0 +1,92 @@
+// Saving the window's settings at shut-down and restoring them at start-up.
+#include "app/frmExplorer.h"
+
+#include "app/ProgramVersion.h"
+#include "app/Twips.h"
+#include "app/mRegistry.h"
+
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace kes {
+namespace {
+
+using mRegistry::ProgramKey;
+using mRegistry::REG_DWORD;
+using mRegistry::REG_SZ;
+using mRegistry::Root;
+
+constexpr int kDefaultWidth = 9585;
+constexpr int kDefaultHeight = 8040;
+
+mRegistry::QueryResult read(const char* name) {
+    return mRegistry::QueryValue(Root::CurrentUser, ProgramKey, name);
+}
+
+void writeNumber(const char* name, long long value) {
+    mRegistry::WriteProgramValue("", name, std::to_string(value), REG_DWORD);
+}
+
+// A stored number, or `fallback` when absent or not a whole number.
+int readNumber(const char* name, int fallback, bool* found = nullptr) {
+    const auto r = read(name);
+    bool ok = false;
+    const int v = QString::fromStdString(r.text).toInt(&ok);
+    if (found) *found = r.found && ok;
+    return r.found && ok ? v : fallback;
+}
+
+} // namespace
+
+void frmExplorer::RestoreSettings() {
+    // Geometry and state first.
+    const int width = readNumber("WIDTH", kDefaultWidth);
+    const int height = readNumber("HEIGHT", kDefaultHeight);
+    resize(TwipsToPixels(width), TwipsToPixels(height));
+    bool hasTop = false, hasLeft = false;
+    const int top = readNumber("TOP", 0, &hasTop);
+    const int left = readNumber("LEFT", 0, &hasLeft);
+    if (hasTop || hasLeft)
+        move(hasLeft ? TwipsToPixels(left) : x(), hasTop ? TwipsToPixels(top) : y());
+    bool hasState = false;
+    const int state = readNumber("STATE", 0, &hasState);
+    if (hasState && state >= 0 && state <= 2) pendingState_ = state;
+
+    // Toolbars, status bar, catalog pane.
+    SetToolbarIconSize(read("TOOLSIZE").text == "Small");
+    const auto toolbars = read("TOOLBARS");
+    const std::string& tb = toolbars.text;
+    if (!toolbars.found || tb.empty() || tb == "3") setToolbarsVisible(true, true);
+    else if (tb == "1") setToolbarsVisible(true, false);
+    else if (tb == "2") setToolbarsVisible(false, true);
+    else if (tb == "0") setToolbarsVisible(false, false);
+    const auto status = read("STATUS");
+    const bool statusShown = !status.found || status.text == "1";
+    statusBar()->setVisible(statusShown);
+    mnuViewStatus->setChecked(statusShown);
+    const auto catalog = read("CATALOG VIEW");
+    if (catalog.found && catalog.text == "0") mnuViewCatalog_Click();
+
+    PositionSplitter();
+}
+
+void frmExplorer::SaveSettings() {
+    mRegistry::WriteProgramValue("", "VERSION", ProgramVersionText().toStdString(), REG_SZ);
+    writeNumber("CATALOG VIEW", mnuViewCatalog->isChecked() ? 1 : 0);
+    writeNumber("TOOLBARS", (mnuViewToolBar[0]->isChecked() ? 1 : 0) +
+                                (mnuViewToolBar[1]->isChecked() ? 2 : 0));
+    mRegistry::WriteProgramValue("", "TOOLSIZE", mnuViewToolSmallIcons->isChecked() ? "Small" : "Large",
+                                 REG_SZ);
+    writeNumber("STATUS", statusBar()->isHidden() ? 0 : 1);
+    const int state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
+    writeNumber("STATE", state);
+    if (state == 0) {
+        writeNumber("WIDTH", PixelsToTwips(width()));
+        writeNumber("HEIGHT", PixelsToTwips(height()));
+        writeNumber("TOP", PixelsToTwips(y()));
+        writeNumber("LEFT", PixelsToTwips(x()));
+        writeNumber("STATE", state);
+    }
+}
+
+} // namespace kes

@@ -1,0 +1,15 @@
+#include "scan/mGetSpecialFolder.h"
+
+#include <QStandardPaths>
+
+namespace kes::mGetSpecialFolder {
+
+std::string GetSpecialFolderPath(int id) {
+    if (id != CSIDL_PERSONAL) return {};
+    std::string path =
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+} // namespace kes::mGetSpecialFolder
