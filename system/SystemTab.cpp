@@ -24,10 +24,16 @@ const QString kUnableToCalculate = QStringLiteral("Unable to calculate");
 
 // A byte count as the System tab shows it: with its unit and, from 1,024
 // up, the exact count in parentheses. Text that is no number stays as it is.
-QString SizeText(const QString& bytes) { return mByteCalc::FormatByteSize(bytes, true, true, false); }
-QString SizeText(std::uint64_t bytes) { return SizeText(QString::number(bytes)); }
+QString SizeText(const QString& bytes) {
+    return mByteCalc::FormatByteSize(bytes, true, true, false);
+}
+QString SizeText(std::uint64_t bytes) {
+    return SizeText(QString::number(bytes));
+}
 
-QString TrueFalse(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+QString TrueFalse(bool b) {
+    return b ? QStringLiteral("True") : QStringLiteral("False");
+}
 
 QString MountPointOf(const QString& root) {
     return QString::fromStdString(platform::StripTrailingSlashes(root.toStdString()));
@@ -60,7 +66,8 @@ void SystemTab::FillDriveList(const QString& select) {
         for (const auto& d : *drives) {
             const QString point = QString::fromStdString(d.mountPoint);
             const QString label = QString::fromStdString(d.label);
-            Drive1->addItem(label.isEmpty() ? point : point + QStringLiteral(" [") + label + u']', point);
+            Drive1->addItem(label.isEmpty() ? point : point + QStringLiteral(" [") + label + u']',
+                            point);
         }
     }
     Drive1->setCurrentIndex(std::max(0, Drive1->findData(select)));
@@ -92,7 +99,8 @@ void SystemTab::cmdDrvRefresh_Click() {
 
 void SystemTab::chkDrvFollowFldr_Click() {
     if (chkDrvFollowFldr->isChecked())
-        ShowMessage(this, kToDoTitle, QStringLiteral("Select the drive in the folderview in Drive1"),
+        ShowMessage(this, kToDoTitle,
+                    QStringLiteral("Select the drive in the folderview in Drive1"),
                     MsgIcon::Information, MsgButtons::Ok);
 }
 
@@ -118,7 +126,8 @@ void SystemTab::FillComputerSection() {
     txtDiskTotal->setText(SizeText(total));
     txtDiskUsage[1]->setText(SizeText(free));
     if (totals.ok) {
-        lblComputer[4]->setText(DriveGraph::Caption(lblComputer[4]->text(), DriveGraph::kSystemStorageWords));
+        lblComputer[4]->setText(
+            DriveGraph::Caption(lblComputer[4]->text(), DriveGraph::kSystemStorageWords));
         txtDiskUsage[0]->setText(SizeText(totals.total - totals.free));
         picAllDisk->setToolTip(DriveGraph::AllDrivesTip(percentFree));
     } else {
@@ -172,16 +181,25 @@ void SystemTab::FillDrivePanel() {
     if (!d.Present()) {
         for (QLineEdit* box : txtDrv)
             if (box) box->clear();
-        for (int i = 2; i <= 7; ++i) txtDiskUsage[i]->clear();
+        for (int i = 2; i <= 7; ++i)
+            txtDiskUsage[i]->clear();
         const int type = d.DriveType();
         txtDrv[7]->setText(d.DriveTypeEx());
         switch (type) {
-        case platform::DRIVE_NO_ROOT_DIR: txtDrv[0]->setText(QStringLiteral("[Drive Not Mapped]")); break;
-        case platform::DRIVE_REMOVABLE: txtDrv[0]->setText(QStringLiteral("[Disk Not Present]")); break;
-        case platform::DRIVE_CDROM: txtDrv[0]->setText(QStringLiteral("[Disc Not Present]")); break;
-        default: break;
+        case platform::DRIVE_NO_ROOT_DIR:
+            txtDrv[0]->setText(QStringLiteral("[Drive Not Mapped]"));
+            break;
+        case platform::DRIVE_REMOVABLE:
+            txtDrv[0]->setText(QStringLiteral("[Disk Not Present]"));
+            break;
+        case platform::DRIVE_CDROM:
+            txtDrv[0]->setText(QStringLiteral("[Disc Not Present]"));
+            break;
+        default:
+            break;
         }
-        for (int i = 0; i < 3; ++i) ClearGraph(picDriveTotal[i], picDriveFree[i], lblDrv[11 + i]);
+        for (int i = 0; i < 3; ++i)
+            ClearGraph(picDriveTotal[i], picDriveFree[i], lblDrv[11 + i]);
         return;
     }
 
@@ -196,7 +214,8 @@ void SystemTab::FillDrivePanel() {
     bool haveSystemTotal = false;
     const double systemTotal = txtTotalSystemSpace->text().toDouble(&haveSystemTotal);
     if (haveSystemTotal) {
-        UpdateDriveFreeGraphs(systemTotal, double(total), picDriveTotal[0], picDriveFree[0], lblDrv[11]);
+        UpdateDriveFreeGraphs(systemTotal, double(total), picDriveTotal[0], picDriveFree[0],
+                              lblDrv[11]);
         lblDrv[11]->setText(DriveGraph::Caption(lblDrv[11]->text(), DriveGraph::kTotalSystemWords));
     } else {
         ClearGraph(picDriveTotal[0], picDriveFree[0], lblDrv[11]);
@@ -206,13 +225,14 @@ void SystemTab::FillDrivePanel() {
     txtDiskUsage[2]->setText(SizeText(total - free));
     txtDiskUsage[3]->setText(SizeText(free));
 
-    UpdateDriveFreeGraphs(double(total), double(total - free), picDriveTotal[1], picDriveFree[1], lblDrv[12]);
+    UpdateDriveFreeGraphs(double(total), double(total - free), picDriveTotal[1], picDriveFree[1],
+                          lblDrv[12]);
     lblDrv[12]->setText(DriveGraph::Caption(lblDrv[12]->text(), DriveGraph::kThisDriveWords));
 
     const std::uint64_t available = d.AvailableSpace();
     const std::uint64_t total2 = d.TotalSpace();
-    UpdateDriveFreeGraphs(double(total2), double(total2 - available), picDriveTotal[2], picDriveFree[2],
-                          lblDrv[13]);
+    UpdateDriveFreeGraphs(double(total2), double(total2 - available), picDriveTotal[2],
+                          picDriveFree[2], lblDrv[13]);
     lblDrv[13]->setText(DriveGraph::Caption(lblDrv[13]->text(), DriveGraph::kAvailableWords));
 
     txtDrv[5]->setText(QString::number(d.MaxFilenameLength()));

@@ -50,7 +50,8 @@ public:
     // The fixed drives added up: total and free as decimal text ("Unable to
     // calculate" when the drive list cannot be read) and the free share.
     // Also draws the all-drives graph and writes txtTotalSystemSpace.
-    StorageTotals GetStorageTotals(QString& totalText, QString& freeText, std::int16_t& percentFree);
+    StorageTotals GetStorageTotals(QString& totalText, QString& freeText,
+                                   std::int16_t& percentFree);
     QString GetComputerNameText() const;
     // The operating system text; sets OSShortName and IsNTFamily.
     QString GetOSDescription();

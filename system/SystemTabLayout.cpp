@@ -14,7 +14,9 @@
 namespace kes {
 namespace {
 
-QColor ToColor(DriveGraph::Rgb c) { return QColor(c.r, c.g, c.b); }
+QColor ToColor(DriveGraph::Rgb c) {
+    return QColor(c.r, c.g, c.b);
+}
 
 QLineEdit* ValueBox(QWidget* parent) {
     auto* box = new QLineEdit(parent);
@@ -30,7 +32,9 @@ QLineEdit* KeyBox(QWidget* parent) {
     return box;
 }
 
-QLabel* Label(const QString& text, QWidget* parent) { return new QLabel(text, parent); }
+QLabel* Label(const QString& text, QWidget* parent) {
+    return new QLabel(text, parent);
+}
 
 // A plain coloured surface: a graph's bar or a key's swatch.
 QWidget* Surface(QWidget* parent, DriveGraph::Rgb colour) {
@@ -44,7 +48,8 @@ QWidget* Surface(QWidget* parent, DriveGraph::Rgb colour) {
 
 QWidget* Swatch(QWidget* parent, DriveGraph::Rgb colour) {
     auto* s = Surface(parent, colour);
-    s->setFixedSize(TwipsToPixels(DriveGraph::kBarHeightTwips), TwipsToPixels(DriveGraph::kBarHeightTwips));
+    s->setFixedSize(TwipsToPixels(DriveGraph::kBarHeightTwips),
+                    TwipsToPixels(DriveGraph::kBarHeightTwips));
     return s;
 }
 
@@ -81,8 +86,10 @@ void SystemTab::buildControls() {
 }
 
 void SystemTab::buildComputerSection(QGridLayout* grid, int& row) {
-    const char* captions[] = {"Computer:", "Operating System:", "Total All Drives:", "System Storage:"};
-    for (int i = 0; i < 4; ++i) lblComputer[i] = Label(captions[i], this);
+    const char* captions[] = {
+        "Computer:", "Operating System:", "Total All Drives:", "System Storage:"};
+    for (int i = 0; i < 4; ++i)
+        lblComputer[i] = Label(captions[i], this);
     lblComputer[4] = Label({}, this);
     txtComputer = ValueBox(this);
     txtOS = ValueBox(this);
@@ -98,14 +105,19 @@ void SystemTab::buildComputerSection(QGridLayout* grid, int& row) {
 
 void SystemTab::buildDrivePanel(QGridLayout* grid, int& row) {
     const std::pair<int, const char*> captions[] = {
-        {0, "Volume Label:"},       {1, "Serial Number:"},     {2, "Total Drive Capacity:"},
-        {3, "This Drive Capacity:"}, {4, "Available Capacity:"}, {5, "Max Filename Length:"},
-        {6, "File System:"},         {7, "Drive Type:"},         {8, "Volume Compressed:"},
-        {9, "File-Based Compression:"}, {10, "Case Preserved:"}, {14, "Drive vs. System:"},
+        {0, "Volume Label:"},         {1, "Serial Number:"},
+        {2, "Total Drive Capacity:"}, {3, "This Drive Capacity:"},
+        {4, "Available Capacity:"},   {5, "Max Filename Length:"},
+        {6, "File System:"},          {7, "Drive Type:"},
+        {8, "Volume Compressed:"},    {9, "File-Based Compression:"},
+        {10, "Case Preserved:"},      {14, "Drive vs. System:"},
         {15, "Select Drive:"}};
-    for (auto [i, text] : captions) lblDrv[i] = Label(text, this);
-    for (int i : {11, 12, 13}) lblDrv[i] = Label({}, this);
-    for (int i : {0, 1, 2, 5, 6, 7, 8, 9, 10}) txtDrv[i] = ValueBox(this);
+    for (auto [i, text] : captions)
+        lblDrv[i] = Label(text, this);
+    for (int i : {11, 12, 13})
+        lblDrv[i] = Label({}, this);
+    for (int i : {0, 1, 2, 5, 6, 7, 8, 9, 10})
+        txtDrv[i] = ValueBox(this);
 
     Drive1 = new QComboBox(this);
     Drive1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

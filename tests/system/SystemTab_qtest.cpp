@@ -2,6 +2,7 @@
 // KES_SCREENSHOT_DIR set, the page at its minimum size is saved there as
 // SystemTab.png for a person to look at (run it under xvfb-run).
 #include "HostFacts.h"
+#include "platform/BoundedCall.h"
 #include "platform/SystemFacts.h"
 #include "platform/Volumes.h"
 #include "support/ScriptedMessages.h"
@@ -19,7 +20,14 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <thread>
 
 using namespace kes;
 using kes::test::DfFor;
@@ -33,11 +41,14 @@ constexpr int kBarHeight = 13; // 195 twips
 // A count with a comma between groups of three digits, as the C locale writes it.
 QString Grouped(std::uint64_t n) {
     QString digits = QString::number(n);
-    for (int i = digits.size() - 3; i > 0; i -= 3) digits.insert(i, u',');
+    for (int i = digits.size() - 3; i > 0; i -= 3)
+        digits.insert(i, u',');
     return digits;
 }
 
-QColor Fill(const QWidget* w) { return w->palette().color(QPalette::Window); }
+QColor Fill(const QWidget* w) {
+    return w->palette().color(QPalette::Window);
+}
 
 // A drive the test describes: type, figures and volume facts.
 class GivenVolumes : public VolumeServices {
@@ -48,7 +59,9 @@ public:
     QString CurrentDriveRoot() override { return QStringLiteral("/given/"); }
     int DriveType(const QString&) override { return type; }
     std::optional<platform::SpaceFigures> DiskFreeSpace(const QString&) override { return space; }
-    std::optional<platform::VolumeFacts> VolumeInformation(const QString&) override { return volume; }
+    std::optional<platform::VolumeFacts> VolumeInformation(const QString&) override {
+        return volume;
+    }
     bool SetVolumeLabel(const QString&, const QString*) override { return false; }
 };
 
@@ -94,7 +107,8 @@ private slots:
         }
         for (auto* key : tab->fraKey) {
             const auto labels = key->findChildren<QLabel*>();
-            QVERIFY(std::any_of(labels.begin(), labels.end(), [](QLabel* l) { return l->text() == "Key"; }));
+            QVERIFY(std::any_of(labels.begin(), labels.end(),
+                                [](QLabel* l) { return l->text() == "Key"; }));
         }
     }
 
@@ -104,7 +118,8 @@ private slots:
         QCOMPARE(tab->txtComputer->text(),
                  QStringLiteral("\\\\") + QString::fromStdString(RunCommand("uname -n")));
         QCOMPARE(tab->txtOS->text(), QString::fromStdString(platform::OSDescription()));
-        QVERIFY(tab->txtOS->text().endsWith(" (" + QString::fromStdString(RunCommand("uname -r")) + ")"));
+        QVERIFY(tab->txtOS->text().endsWith(" (" + QString::fromStdString(RunCommand("uname -r")) +
+                                            ")"));
         QCOMPARE(tab->OSShortName(), QStringLiteral("Linux"));
         QCOMPARE(tab->IsNTFamily(), true);
 
@@ -139,7 +154,8 @@ private slots:
             const int i = tab->Drive1->findData(point);
             QVERIFY2(i >= 0, qPrintable(point));
             const QString label = QString::fromStdString(d.label);
-            QCOMPARE(tab->Drive1->itemText(i), label.isEmpty() ? point : point + " [" + label + "]");
+            QCOMPARE(tab->Drive1->itemText(i),
+                     label.isEmpty() ? point : point + " [" + label + "]");
         }
     }
 
@@ -154,11 +170,14 @@ private slots:
         QVERIFY2(tab->txtDrv[2]->text().endsWith(" (" + Grouped(df->size) + " bytes)"),
                  qPrintable(tab->txtDrv[2]->text()));
         QCOMPARE(tab->txtDrv[5]->text(), QString::fromStdString(RunCommand("stat -f -c %l /")));
-        QCOMPARE(tab->txtDrv[6]->text(), QString::fromStdString(RunCommand("findmnt -n -o FSTYPE /")));
+        QCOMPARE(tab->txtDrv[6]->text(),
+                 QString::fromStdString(RunCommand("findmnt -n -o FSTYPE /")));
         QCOMPARE(tab->txtDrv[10]->text(), QStringLiteral("True"));
-        for (int i : {8, 9}) QVERIFY(tab->txtDrv[i]->text() == "True" || tab->txtDrv[i]->text() == "False");
+        for (int i : {8, 9})
+            QVERIFY(tab->txtDrv[i]->text() == "True" || tab->txtDrv[i]->text() == "False");
         QVERIFY(!tab->txtDrv[0]->text().isEmpty());
-        for (int i = 2; i <= 7; ++i) QVERIFY(tab->txtDiskUsage[i]->text().endsWith(" bytes)"));
+        for (int i = 2; i <= 7; ++i)
+            QVERIFY(tab->txtDiskUsage[i]->text().endsWith(" bytes)"));
         QCOMPARE(tab->txtDiskUsage[4]->text(), tab->txtDiskUsage[2]->text());
         QCOMPARE(tab->txtDiskUsage[5]->text(), tab->txtDiskUsage[3]->text());
 
@@ -182,8 +201,10 @@ private slots:
         tab->FillDrivePanel();
         QCOMPARE(tab->txtDrv[0]->text(), QStringLiteral("[Drive Not Mapped]"));
         QCOMPARE(tab->txtDrv[7]->text(), QStringLiteral("No Root Directory"));
-        for (int i : {1, 2, 5, 6, 8, 9, 10}) QVERIFY(tab->txtDrv[i]->text().isEmpty());
-        for (int i = 2; i <= 7; ++i) QVERIFY(tab->txtDiskUsage[i]->text().isEmpty());
+        for (int i : {1, 2, 5, 6, 8, 9, 10})
+            QVERIFY(tab->txtDrv[i]->text().isEmpty());
+        for (int i = 2; i <= 7; ++i)
+            QVERIFY(tab->txtDiskUsage[i]->text().isEmpty());
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(tab->picDriveFree[i]->width(), 0);
             QVERIFY(tab->lblDrv[11 + i]->text().isEmpty());
@@ -214,8 +235,10 @@ private slots:
             tab->FillDrivePanel();
             QCOMPARE(tab->txtDrv[0]->text(), QString(c.label));
             QCOMPARE(tab->txtDrv[7]->text(), QString(c.typeText));
-            for (int i : {1, 2, 5, 6, 8, 9, 10}) QVERIFY(tab->txtDrv[i]->text().isEmpty());
-            for (int i = 0; i < 3; ++i) QCOMPARE(tab->picDriveFree[i]->width(), 0);
+            for (int i : {1, 2, 5, 6, 8, 9, 10})
+                QVERIFY(tab->txtDrv[i]->text().isEmpty());
+            for (int i = 0; i < 3; ++i)
+                QCOMPARE(tab->picDriveFree[i]->width(), 0);
         }
     }
 
@@ -234,7 +257,8 @@ private slots:
         QCOMPARE(tab->picDriveFree[0]->width(), 2 * kBarWidth);
         QCOMPARE(tab->txtDrv[1]->text(), QStringLiteral("0000-BEEF"));
         QCOMPARE(tab->txtDrv[0]->text(), QStringLiteral("NET"));
-        QCOMPARE(tab->lblDrv[12]->text(), QStringLiteral("50%   Utilization of This Drive's Capacity"));
+        QCOMPARE(tab->lblDrv[12]->text(),
+                 QStringLiteral("50%   Utilization of This Drive's Capacity"));
         QCOMPARE(tab->picDriveFree[1]->width(), (kBarWidth + 1) / 2);
     }
 
@@ -263,6 +287,61 @@ private slots:
         QCOMPARE(tab->DriveInfo()->Drive(), QStringLiteral("/"));
     }
 
+    // A drive whose volume does not answer (here: an earlier query of it
+    // that is stuck) shows as not present at once; the window goes on.
+    void aDriveThatDoesNotAnswerDoesNotFreezeThePage() {
+        namespace fs = std::filesystem;
+        using namespace std::chrono;
+        char tmpl[] = "/tmp/kes-stuck-XXXXXX";
+        QVERIFY(mkdtemp(tmpl));
+        const std::string dir = tmpl;
+        const std::string mountPoint = dir + "/drive";
+        const std::string fifo = dir + "/pipe";
+        fs::create_directory(mountPoint);
+        QCOMPARE(mkfifo(fifo.c_str(), 0600), 0);
+        auto cleanup = qScopeGuard([&] { fs::remove_all(dir); });
+        test::ScopedMount ram("none", mountPoint, "tmpfs", 0, "size=1m");
+        if (!ram.ok())
+            QSKIP(qPrintable(QString::fromStdString("cannot mount here: " + ram.error())));
+
+        auto stuck = platform::StartCall(mountPoint, [fifo] {
+            int fd = open(fifo.c_str(), O_RDONLY);
+            if (fd >= 0) close(fd);
+            return 0;
+        });
+        tab->FillComputerSection();
+        tab->InitSystemTab();
+        tab->cmdDrvRefresh->click(); // the new mount joins the list
+        const QString point = QString::fromStdString(mountPoint);
+        const auto t0 = steady_clock::now();
+        SelectDrive(point);
+        QVERIFY(steady_clock::now() - t0 < milliseconds(1000));
+        QVERIFY(!tab->DriveInfo()->Present());
+        QCOMPARE(tab->txtDrv[7]->text(), QStringLiteral("RAM Disk"));
+        QVERIFY(tab->txtDrv[2]->text().isEmpty());
+        QCOMPARE(tab->picDriveFree[1]->width(), 0);
+
+        // Once it answers again, Refresh shows it.
+        bool released = false;
+        for (int i = 0; i < 500 && !released; ++i) {
+            const int w = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (w >= 0) {
+                close(w);
+                released = true;
+            } else {
+                std::this_thread::sleep_for(milliseconds(10));
+            }
+        }
+        QVERIFY(released);
+        QCOMPARE(stuck.WaitUntil(steady_clock::now() + seconds(5)), std::optional<int>(0));
+        for (int i = 0; i < 500 && platform::IsCallRunning(mountPoint); ++i)
+            std::this_thread::sleep_for(milliseconds(10));
+        tab->cmdDrvRefresh->click();
+        QVERIFY(tab->DriveInfo()->Present());
+        QCOMPARE(tab->txtDrv[6]->text(), QStringLiteral("tmpfs"));
+        QCOMPARE(tab->txtDrv[2]->text(), QStringLiteral("1.00 MB (1,048,576 bytes)"));
+    }
+
     // Every control lies inside the page at its minimum size, none covers
     // another, and every text fits its control.
     void nothingIsClippedAtTheMinimumSize() {
@@ -275,13 +354,14 @@ private slots:
         const QRect page = tab->rect();
         std::vector<std::pair<QWidget*, QRect>> placed;
         // The used bars are drawn inside their outer bars, clipped by them.
-        const QSet<QWidget*> usedBars = {tab->picAllUsed, tab->picDriveFree[0], tab->picDriveFree[1],
-                                         tab->picDriveFree[2]};
+        const QSet<QWidget*> usedBars = {tab->picAllUsed, tab->picDriveFree[0],
+                                         tab->picDriveFree[1], tab->picDriveFree[2]};
         for (QWidget* w : tab->findChildren<QWidget*>()) {
             if (!w->isVisible() || usedBars.contains(w)) continue;
             const QRect r(w->mapTo(tab.get(), QPoint(0, 0)), w->size());
-            QVERIFY2(page.contains(r), qPrintable(w->metaObject()->className() + QString(" ") +
-                                                  QString::number(r.x()) + "," + QString::number(r.y())));
+            QVERIFY2(page.contains(r),
+                     qPrintable(w->metaObject()->className() + QString(" ") +
+                                QString::number(r.x()) + "," + QString::number(r.y())));
             QString text;
             int room = w->width();
             if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();

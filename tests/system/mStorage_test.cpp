@@ -25,7 +25,8 @@ void EnsureApplication() {
 
 QStringList Entries(const QComboBox& c) {
     QStringList out;
-    for (int i = 0; i < c.count(); ++i) out << c.itemText(i);
+    for (int i = 0; i < c.count(); ++i)
+        out << c.itemText(i);
     return out;
 }
 
@@ -42,8 +43,10 @@ TEST(mStorage, LocalDrivesGoOnTopInTheSystemsOrderOnce) {
     mStorage::AddLocalDrives(&combo);
     mStorage::AddLocalDrives(&combo); // again: no copies
     QStringList expected;
-    for (const auto& r : roots) expected << r;
-    expected << "/home/user/Documents" << "DSA - Archive";
+    for (const auto& r : roots)
+        expected << r;
+    expected << "/home/user/Documents"
+             << "DSA - Archive";
     EXPECT_EQ(Entries(combo), expected);
     EXPECT_EQ(combo.currentIndex(), 0);
 }
@@ -63,9 +66,9 @@ TEST(mStorage, RamDisksAreNoLocation) {
         EXPECT_EQ(std::find(roots.begin(), roots.end(), QString::fromStdString(dir)), roots.end());
         const auto drives = platform::LogicalDrives();
         ASSERT_TRUE(drives);
-        EXPECT_TRUE(std::any_of(drives->begin(), drives->end(),
-                                [&](const platform::DriveEntry& d) { return d.mountPoint == dir; }))
-            << "listed as a drive, only not as a location";
+        EXPECT_TRUE(std::any_of(drives->begin(), drives->end(), [&](const platform::DriveEntry& d) {
+            return d.mountPoint == dir;
+        })) << "listed as a drive, only not as a location";
     }
     fs::remove(dir);
 }
