@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QIcon>
 #include <QString>
+#include <QStringDecoder>
+#include <QVarLengthArray>
 
 #include <cstdint>
 #include <functional>
@@ -117,6 +119,15 @@ public:
     [[nodiscard]] std::uint64_t storedBytes(std::uint32_t s) const;
     [[nodiscard]] platform::FileTime storedTime(std::uint32_t s, ResultColumn dateColumn) const;
     [[nodiscard]] QString storedText(std::uint32_t s, ResultColumn c) const;
+    // The same text without allocating, for the many comparisons of placing
+    // rows in a sorted list; valid until the scratch space is used again.
+    struct TextScratch {
+        QVarLengthArray<QChar, 512> chars;
+        QString held;
+        QStringDecoder utf8{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+    };
+    [[nodiscard]] QStringView storedTextView(std::uint32_t s, ResultColumn c,
+                                             TextScratch& scratch) const;
 
     // After a text sort the list keeps itself sorted by that column; a value
     // sort turns this off (column -1).

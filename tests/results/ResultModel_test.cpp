@@ -255,6 +255,15 @@ TEST_F(ResultSorting, TextSortUsesTheLocaleCollation) {
     Click(ResultColumn::Name);
     // "été" sorts with the e's, not after "z"; digits compare as characters.
     EXPECT_EQ(Names(list), (Strings{"Eagle", "\xc3\xa9t\xc3\xa9", "file10", "file9", "zeta"}));
+    // Rows added afterwards are placed by the same collation.
+    list.appendRows(std::vector{File("\xc3\x89"
+                                     "clair",
+                                     6),
+                                File("eagle", 7)});
+    EXPECT_EQ(Names(list), (Strings{"Eagle", "eagle",
+                                    "\xc3\x89"
+                                    "clair",
+                                    "\xc3\xa9t\xc3\xa9", "file10", "file9", "zeta"}));
 }
 
 TEST_F(ResultSorting, InFolderSortsAsText) {
