@@ -115,6 +115,22 @@ void BM_FillKeptSortedByName(benchmark::State& state) {
 }
 BENCHMARK(BM_FillKeptSortedByName)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The same with the fill bracketed: the rows are put in place once at its end.
+void BM_FillKeptSortedByNameBracketed(benchmark::State& state) {
+    const RowSource& source = Source();
+    for (auto _ : state) {
+        auto model = std::make_unique<ResultModel>(ResultModel::ListKind::Search);
+        model->setKeptTextSort(0, Qt::AscendingOrder);
+        model->beginFill();
+        source.fill(*model);
+        model->endFill();
+        state.PauseTiming();
+        model.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FillKeptSortedByNameBracketed)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // A filled list whose display order is put back to arrival order before
 // every timed sort, so each sort starts from the same unsorted rows.
 ResultModel& FilledList() {

@@ -202,7 +202,8 @@ std::uint32_t ResultModel::internType(const QString& type) {
 void ResultModel::appendRows(std::span<const ResultRowData> rows) {
     if (rows.empty()) return;
     const auto first = static_cast<std::uint32_t>(rows_->size());
-    const bool kept = keptColumn_ >= 0;
+    const bool kept = keptColumn_ >= 0 && !filling_;
+    if (filling_ && keptColumn_ >= 0) fillNeedsOrder_ = true;
     if (!kept) beginInsertRows({}, rowCountAll(), rowCountAll() + int(rows.size()) - 1);
     for (const ResultRowData& d : rows) {
         std::string_view name = d.name;
@@ -271,6 +272,21 @@ void ResultModel::insertKeptSorted(std::uint32_t firstNew, std::uint32_t count) 
     beginResetModel();
     order_ = std::move(merged);
     endResetModel();
+}
+
+void ResultModel::beginFill() {
+    filling_ = true;
+    fillNeedsOrder_ = false;
+}
+
+void ResultModel::endFill() {
+    filling_ = false;
+    if (!fillNeedsOrder_ || keptColumn_ < 0) return;
+    fillNeedsOrder_ = false;
+    // The rows listed before are in order and the new ones follow in the
+    // order they came: a stable sort places each new row after its equals.
+    applyOrder(mLVSortDate::OrderByText(*this, order_, columnAt(keptColumn_),
+                                        textOrder_ == Qt::AscendingOrder));
 }
 
 void ResultModel::clear() {

@@ -87,6 +87,13 @@ public:
     void appendRows(std::span<const ResultRowData> rows);
     void appendRow(const ResultRowData& row) { appendRows(std::span(&row, 1)); }
     void clear();
+    // A scan or a search may bracket its batches with these: while a fill
+    // runs, rows go to the end as they come, and when the list keeps itself
+    // sorted by a text column they are put in place once, at its end. The
+    // final order is the one placing each batch would give, for a fraction
+    // of the comparisons.
+    void beginFill();
+    void endFill();
 
     // Rows are counted in display order.
     [[nodiscard]] int rowCountAll() const { return static_cast<int>(order_.size()); }
@@ -182,6 +189,8 @@ private:
     QIcon folderIcon_;
 
     int keptColumn_ = -1;
+    bool filling_ = false;
+    bool fillNeedsOrder_ = false;
     // The list's own text direction, reversed by every text sort; it starts
     // descending so that the first text sort is ascending.
     Qt::SortOrder textOrder_ = Qt::DescendingOrder;

@@ -296,6 +296,37 @@ TEST_F(ResultSorting, AfterATextSortNewRowsArePlacedInOrder) {
     EXPECT_EQ(Names(list), (Strings{"x", "m", "b"}));
 }
 
+TEST_F(ResultSorting, AFillPlacesItsRowsOnceAtItsEnd) {
+    // The same batches, placed one by one and placed at the end of a fill,
+    // give the same order (ties included).
+    const std::vector<std::vector<ResultRowData>> batches = {
+        {File("kilo", 1), File("Alpha", 2), File("mike", 3)},
+        {File("alpha", 4), File("juliet", 5), File("KILO", 6)},
+        {File("bravo", 7), File("Mike", 8)},
+    };
+    ResultModel placed(ResultModel::ListKind::Search);
+    for (ResultModel* m : {&list, &placed}) {
+        m->appendRows(std::vector{File("lima", 0), File("ALPHA", 0)});
+        mLVSortDate::SortByColumn(*m, 0);
+    }
+    ASSERT_EQ(Names(list), (Strings{"ALPHA", "lima"}));
+    for (const auto& b : batches)
+        placed.appendRows(b);
+
+    QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
+    list.beginFill();
+    for (const auto& b : batches)
+        list.appendRows(b);
+    EXPECT_EQ(inserted.count(), 3); // one insertion per batch while filling
+    list.endFill();
+    EXPECT_EQ(Names(list), Names(placed));
+    EXPECT_EQ(Names(list), (Strings{"ALPHA", "Alpha", "alpha", "bravo", "juliet", "kilo", "KILO",
+                                    "lima", "mike", "Mike"}));
+    // The list still keeps itself sorted afterwards.
+    list.appendRow(File("golf", 9));
+    EXPECT_EQ(Names(list).at(4), "golf");
+}
+
 TEST_F(ResultSorting, AfterAValueSortNewRowsGoToTheEnd) {
     list.appendRows(std::vector{File("b", 1), File("a", 2)});
     Click(ResultColumn::Name);
