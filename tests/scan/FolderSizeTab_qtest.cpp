@@ -35,6 +35,7 @@ private slots:
     void folderSearchNeedsASelection();
     void clearResultsEmptiesOnlyTheFolderList();
     void screenshot();
+    void liveScanOfUsrCanBeCancelled();
 };
 
 void FolderSizeTabTest::scanFillsSummaryAndList() {
@@ -178,6 +179,43 @@ void FolderSizeTabTest::screenshot() {
     QVERIFY(w.foldersTab->lvwFldrs->resultModel().rowCountAll() > 1);
     QDir().mkpath(QCoreApplication::applicationDirPath() + "/../screenshots");
     QVERIFY(w.grab().save(QCoreApplication::applicationDirPath() + "/../screenshots/folders-tab.png"));
+    w.close();
+}
+
+void FolderSizeTabTest::liveScanOfUsrCanBeCancelled() {
+    // A scan of a real file system under the busy dialog: pictures of the
+    // dialog with its live counts, then a confirmed cancel.
+    if (!QDir("/usr").exists()) QSKIP("no /usr here");
+    test::TempSettings settings;
+    test::ScriptedMessages script;
+    script.expect("Kestrane Explorer", MsgAnswer::Yes, "Are you sure you want to cancel");
+    frmExplorer w;
+    w.Form_Load();
+    w.resize(1000, 700);
+    w.SelectTab(frmExplorer::TabFolders);
+    FolderSizeTab& tab = *w.foldersTab;
+    tab.cboFldrs[0]->setCurrentText("/usr");
+    const QString shots = QCoreApplication::applicationDirPath() + "/../screenshots";
+    QDir().mkpath(shots);
+    bool cancelled = false;
+    QTimer::singleShot(250, &w, [&] {
+        QWidget* busy = QApplication::activeModalWidget();
+        if (!busy) return;
+        busy->grab().save(shots + "/folders-busy.png");
+        w.grab().save(shots + "/folders-during-scan.png");
+        cancelled = true;
+        busy->close(); // the close box asks the question, answered Yes
+    });
+    tab.cmdFldrsCmd_Click(1);
+    if (!cancelled) QSKIP("the scan of /usr ended before it could be cancelled");
+    QVERIFY(FolderScanCancelled);
+    QVERIFY(script.allShown());
+    QCOMPARE(tab.txtFldrs[1]->text(), QString("Operation Cancelled"));
+    for (int i = 2; i <= 8; ++i) QVERIFY(tab.txtFldrs[i]->text().isEmpty());
+    QCOMPARE(w.StatusText(), QString("Folder Size Operation Cancelled!"));
+    // The folders reached before the cancel are listed.
+    QVERIFY(tab.lvwFldrs->resultModel().rowCountAll() >= 1);
+    QCOMPARE(tab.lvwFldrs->resultModel().text(0, 0), QString("/usr"));
     w.close();
 }
 
