@@ -82,6 +82,8 @@ private:
     }
 
 private slots:
+    void initTestCase() { test::UsePrivateMounts(); }
+
     void init() {
         tab = std::make_unique<SystemTab>();
         tab->resize(tab->minimumSize());

@@ -33,6 +33,7 @@ QStringList Entries(const QComboBox& c) {
 } // namespace
 
 TEST(mStorage, LocalDrivesGoOnTopInTheSystemsOrderOnce) {
+    test::UsePrivateMounts();
     EnsureApplication();
     const auto roots = mStorage::LocalDriveRoots();
     ASSERT_FALSE(roots.empty());
