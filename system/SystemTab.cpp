@@ -17,9 +17,6 @@
 namespace kes {
 namespace {
 
-// The title the program gives to boxes of features still to be built.
-const QString kToDoTitle = QStringLiteral("To Do");
-
 const QString kUnableToCalculate = QStringLiteral("Unable to calculate");
 
 // A byte count as the System tab shows it: with its unit and, from 1,024
