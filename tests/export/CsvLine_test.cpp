@@ -1,5 +1,5 @@
 #include "export/CsvLine.h"
-#include "export/PythonCsv.h"
+#include "support/PythonCsv.h"
 
 #include <QFile>
 #include <QTemporaryDir>
