@@ -63,6 +63,12 @@ bool WholeFileWriter::Open() {
     struct stat st;
     const bool exists = ::stat(target_.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) return fail(EISDIR);
+    if (exists && !S_ISREG(st.st_mode)) {
+        const int fd = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) return fail(errno);
+        fd_ = fd;
+        return true;
+    }
 
     std::string temp = target_ + ".tmp-XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
@@ -88,6 +94,11 @@ bool WholeFileWriter::Write(std::string_view bytes) {
 
 bool WholeFileWriter::Commit() {
     if (failed_ || fd_ < 0) return false;
+    if (temp_.empty()) { // a device or pipe: nothing to rename
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0 || fail(errno);
+    }
     if (::fsync(fd_) != 0) return fail(errno);
     const int fd = fd_;
     fd_ = -1;

@@ -3,6 +3,8 @@
 // target's folder, which is flushed to disk and renamed over the target only
 // when everything was written. A failure (full disk, no permission, a folder
 // that does not exist) leaves the target as it was and no temporary file.
+// A target that is a device or a pipe (/dev/null, /dev/stdout, a FIFO) is
+// written directly: it cannot be replaced, and must never be.
 #include <string>
 #include <string_view>
 
@@ -39,7 +41,7 @@ private:
     void discard();
 
     std::string target_;
-    std::string temp_;
+    std::string temp_; // empty when writing directly into a device or pipe
     int fd_ = -1;
     bool failed_ = false;
     FileError error_;

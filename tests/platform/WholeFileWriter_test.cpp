@@ -167,3 +167,24 @@ TEST(WholeFileWriter, ADiskThatFillsUpMidwayKeepsTheOldFileAndNoTemporary) {
     EXPECT_EQ(ReadAll(path), "old content");
     EXPECT_TRUE(Others(dir, "out.csv").isEmpty()) << Others(dir, "out.csv").join(' ').toStdString();
 }
+
+// A device is written into, never replaced by a regular file.
+TEST(WholeFileWriter, DevicesAreWrittenDirectlyAndKeepTheirKind) {
+    {
+        WholeFileWriter w("/dev/null");
+        ASSERT_TRUE(w.Open());
+        ASSERT_TRUE(w.Write("discarded"));
+        ASSERT_TRUE(w.Commit());
+    }
+    struct stat st;
+    ASSERT_EQ(::stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    WholeFileWriter full("/dev/full");
+    ASSERT_TRUE(full.Open());
+    EXPECT_FALSE(full.Write(std::string(100000, 'x')));
+    EXPECT_EQ(full.Error().number, ENOSPC);
+    EXPECT_FALSE(full.Commit());
+    ASSERT_EQ(::stat("/dev/full", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
