@@ -27,11 +27,14 @@ frmOpenWith::frmOpenWith(QWidget* owner, const QString& file, std::vector<platfo
     setWindowTitle(tr("Open With"));
     setModal(true);
 
-    lblFile = new QLabel(this);
-    lblFile->setText(tr("Choose the program you want to use to open this file:") + QStringLiteral("\n") +
-                     QFileInfo(file).fileName());
+    auto* lblPrompt = new QLabel(tr("Choose the program you want to use to open this file:"), this);
+    lblFile = new QLabel(QFileInfo(file).fileName(), this);
+    lblFile->setTextFormat(Qt::PlainText);
+    lblFile->setToolTip(file);
     lblFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    lblFile->setWordWrap(true);
+    QFont bold = lblFile->font();
+    bold.setBold(true);
+    lblFile->setFont(bold);
 
     lvwApps = new QTreeWidget(this);
     lvwApps->setColumnCount(2);
@@ -63,7 +66,9 @@ frmOpenWith::frmOpenWith(QWidget* owner, const QString& file, std::vector<platfo
     other->addWidget(lblHint, 1, 1, 1, 2);
 
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblPrompt);
     layout->addWidget(lblFile);
+    layout->addSpacing(4);
     layout->addWidget(lvwApps, 1);
     layout->addLayout(other);
     layout->addWidget(buttons);
@@ -127,7 +132,10 @@ void frmOpenWith::updateOk() {
     const bool typed = !txtProgram->text().trimmed().isEmpty();
     const bool typedOk = typed && !typedProgram().empty();
     lblHint->setText(typed && !typedOk ? tr("No executable program of that name was found.") : QString());
-    buttons->button(QDialogButtonBox::Ok)->setEnabled(typed ? typedOk : selectedApp() >= 0);
+    // An entry whose command line cannot be read (an unclosed quote) starts nothing.
+    const int app = selectedApp();
+    const bool appOk = app >= 0 && !platform::ExpandExec(apps_[size_t(app)], "file").empty();
+    buttons->button(QDialogButtonBox::Ok)->setEnabled(typed ? typedOk : appOk);
 }
 
 std::optional<std::vector<std::string>> frmOpenWith::Choose(QWidget* owner, const QString& file) {

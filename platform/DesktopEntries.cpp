@@ -113,7 +113,7 @@ std::optional<DesktopApp> ParseDesktopEntry(const std::string& text) {
         else if (key == "Exec") app.exec = value;
         else if (key == "Icon") app.icon = value;
         else if (key == "TryExec") tryExec = value;
-        else if (key == "Hidden" || key == "NoDisplay") hidden = hidden || isTrue(value);
+        else if (key == "Hidden" || key == "NoDisplay" || key == "Terminal") hidden = hidden || isTrue(value);
     }
     if (type != "Application" || hidden || app.name.empty() || app.exec.empty()) return std::nullopt;
     if (!tryExec.empty() && FindProgram(tryExec).empty()) return std::nullopt;

@@ -21,13 +21,14 @@ struct DesktopApp {
 std::vector<std::string> ApplicationFolders();
 
 // Every application that the folders offer for starting: one per desktop file
-// id (the first folder wins), without hidden or NoDisplay entries and without
+// id (the first folder wins), without hidden or NoDisplay entries, without
+// programs that need a terminal (started detached they would show nothing) and
 // entries whose Exec is missing or whose TryExec program is not installed;
 // sorted by name, ignoring letter case.
 std::vector<DesktopApp> FindDesktopApps(const std::vector<std::string>& folders = ApplicationFolders());
 
 // Reads the [Desktop Entry] group of a desktop file's text. Nothing when the
-// entry is not an application that can be started.
+// entry is not an application that FindDesktopApps would list.
 std::optional<DesktopApp> ParseDesktopEntry(const std::string& text);
 
 // The program and its arguments for opening `file` with `app`: Exec split at

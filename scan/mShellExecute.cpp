@@ -41,6 +41,7 @@ void showRuntimeError(int number, const QString& description) {
 
 void RunShellExecute(const QString& verb, const QString& file, const QString& /*parameters*/,
                      const QString& folder, int /*showState*/) {
+    if (file.isEmpty()) return; // nothing to open, nothing to choose a program for
     if (verbOpens(verb) && platform::OpenWithDefaultApp(file)) return;
 
     // No program for it: let the user pick one.

@@ -30,6 +30,8 @@ TEST(ParseDesktopEntry, KeepsOnlyStartableApplications) {
         {entry("Name=Hidden\nExec=x\nHidden=true\n"), false},
         {entry("Name=Menu only\nExec=x\nNoDisplay=true\n"), false},
         {entry("Name=No exec\n"), false},
+        {entry("Name=Console\nExec=vim %F\nTerminal=true\n"), false},
+        {entry("Name=Window\nExec=gvim %F\nTerminal=false\n"), true},
         {entry("Exec=no-name\n"), false},
         {"[Desktop Entry]\nType=Link\nName=Web\nURL=http://x\nExec=x\n", false},
         {entry("Name=Gone\nExec=x\nTryExec=kes-no-such-program-xyz\n"), false},

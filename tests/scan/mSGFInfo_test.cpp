@@ -77,7 +77,13 @@ TEST(GetFileTypeName, CachedAnswersMatchTheDatabaseInAnyOrder) {
         "/d/file~",         "/d/backup.txt~",  "/d/libfoo.so.1",   "/d/page.1",
         "/d/photo.2020.01.jpg", "/d/photo.jpg", "/d/PHOTO.JPG",    "/d/hashname",
         "/d/v1.2/hashname", "/d/a.b/",          "/d/.bashrc",       "/d/archive.tar.zst",
-        "/d/x.tar",         "/d/x.xcf.gz",     "/d/core",          "/d/name.",
+        "/d/x.tar",         "/d/x.xcf.gz",     "/d/core",          "/d/CORE",
+        "/d/name.",         "/d/libz.so.1",    "/d/libfoo.so.1.2", "/d/log.1",
+        "/d/other~",        "/d/x.txt~",       "/d/Makefile.am",   "/d/x.am",
+        "/d/README.md",     "/d/makefile",     "/d/GNUmakefile",   "/d/v2.0/core",
+        "/d/A.TXT",         "/d/b.Txt",        "/d/c.tar.GZ",      "/d/x.y.z.tar.gz",
+        "/d/123.vdr",       "/d/12a.vdr",      "/d/x.anim3",       "/d/x.animj",
+        "/d/x.animk",       "/d/x.vdr",        "/d/SConscript.py", "/d/readme",
     };
     for (int round = 0; round < 3; ++round) {
         QStringList order = names;
@@ -90,4 +96,6 @@ TEST(GetFileTypeName, CachedAnswersMatchTheDatabaseInAnyOrder) {
     // The cases above only prove something when the database tells them apart.
     EXPECT_NE(uncachedType("/d/a.gz"), uncachedType("/d/x.tar.gz"));
     EXPECT_NE(uncachedType("/d/notes.txt"), uncachedType("/d/CMakeLists.txt"));
+    EXPECT_NE(uncachedType("/d/libz.so.1"), uncachedType("/d/log.1"));
+    EXPECT_NE(uncachedType("/d/core"), uncachedType("/d/CORE"));
 }

@@ -95,6 +95,11 @@ TEST(OpenWithShell, FallsBackToTheChooserWhenTheDesktopCannotOpen) {
     mShellExecute::RunShellExecute("print", "/tmp/report.csv", "", "", mShellExecute::SW_SHOWNORMAL);
     EXPECT_EQ(shell.urls.size(), 2u);
     EXPECT_EQ(shell.chooserFiles.size(), 3u);
+
+    // Without a file there is nothing to open and nothing to ask.
+    mShellExecute::OpenWithShell("");
+    EXPECT_EQ(shell.urls.size(), 2u);
+    EXPECT_EQ(shell.chooserFiles.size(), 3u);
     EXPECT_TRUE(messages.shown().empty());
 }
 
