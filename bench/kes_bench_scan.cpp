@@ -1,0 +1,54 @@
+// One folder scan of ROOT into a counting sink; prints the totals so that a
+// script can compare them with other tools.
+//   kes-bench-scan [--threads N] [--rows] ROOT
+#include "scan/mSearchFolder.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+class CountingSink final : public kes::mSearchFolder::FolderScanSink {
+public:
+    void OnRow(const kes::mSearchFolder::FolderRow& row, std::uint64_t) override {
+        ++rows;
+        rowBytes += row.Bytes;
+        if (printRows) std::printf("%llu\t%s\n", static_cast<unsigned long long>(row.Bytes),
+                                   row.Path.c_str());
+    }
+    bool printRows = false;
+    std::uint64_t rows = 0;
+    std::uint64_t rowBytes = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    kes::mSearchFolder::FolderScanOptions options;
+    CountingSink sink;
+    const char* root = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc)
+            options.threads = static_cast<unsigned>(std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--rows") == 0)
+            sink.printRows = true;
+        else
+            root = argv[i];
+    }
+    if (!root) {
+        std::fprintf(stderr, "usage: kes-bench-scan [--threads N] [--rows] ROOT\n");
+        return 2;
+    }
+    const std::atomic<bool> cancel{false};
+    const auto s = kes::mSearchFolder::RunFolderScan(root, cancel, sink, options);
+    std::printf("bytes %llu files %llu folders %llu rows %llu row_bytes %llu\n",
+                static_cast<unsigned long long>(s.TotalBytes),
+                static_cast<unsigned long long>(s.FileCount),
+                static_cast<unsigned long long>(s.FolderCount),
+                static_cast<unsigned long long>(sink.rows),
+                static_cast<unsigned long long>(sink.rowBytes));
+    return 0;
+}

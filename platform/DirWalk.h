@@ -1,0 +1,83 @@
+#pragma once
+// The directory walk that the folder scan and the file search share.
+//
+// The walk reads a tree with a few worker threads (one folder per task) and
+// builds a tree of WalkFolder nodes whose children keep the order in which
+// the file system returned them; so an engine that visits the finished tree
+// depth-first sees the same order whatever the thread timing was.
+//
+// Rules of the walk:
+// - symbolic links are never followed: a link is an entry of its own;
+// - file systems of the kernel (proc, sysfs ...; see VirtualFileSystems.h)
+//   are never entered; other mounted file systems are;
+// - a folder that cannot be opened is kept as a node marked Unreadable;
+// - names are raw bytes; every folder is opened relative to its parent's
+//   descriptor and every entry stat'ed relative to its folder's.
+#include "platform/EntryStat.h"
+#include "platform/FolderListing.h"
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kes::platform {
+
+// What an engine keeps per folder; filled on a worker thread by its visitor.
+struct WalkPayload {
+    virtual ~WalkPayload() = default;
+};
+
+enum class FolderOutcome : unsigned char {
+    Pending,    // not reached (the walk was cancelled first)
+    Read,       // opened and listed; the visitor saw its entries
+    Unreadable, // could not be opened or listed (permission)
+    Virtual,    // a kernel file system: not entered
+    Missing,    // the root does not exist or is no folder
+};
+
+struct WalkFolder {
+    WalkFolder* parent = nullptr;
+    std::string name; // raw bytes; for the root, the path as given
+    EntryStat stat;   // the folder's own stat (from its parent's listing)
+    bool statKnown = false;
+    FolderOutcome outcome = FolderOutcome::Pending;
+    std::vector<std::unique_ptr<WalkFolder>> children; // real subfolders, listing order
+    std::unique_ptr<WalkPayload> payload;
+
+    // Walk internals: the folder's descriptor, kept open until every child
+    // has been opened relative to it.
+    int fd = -1;
+    std::atomic<int> unopenedChildren{0};
+    bool checkFileSystem = false; // device not in the mount table: statfs after opening
+};
+
+class FolderVisitor {
+public:
+    virtual ~FolderVisitor() = default;
+    // Called once per folder that was read, on a worker thread, possibly on
+    // several threads at once for different folders. `entries` holds every
+    // entry of the folder (files, links, subfolders ...) but "." and "..".
+    virtual void VisitFolder(WalkFolder& folder, FolderListing& entries) = 0;
+};
+
+struct WalkOptions {
+    unsigned threads = 0; // 0: one per processor, at least 2
+    // The calling thread calls onTick this often while the workers run, and
+    // once at the end; nothing is called on the calling thread otherwise.
+    std::chrono::milliseconds tickInterval{100};
+    std::function<void()> onTick;
+};
+
+// Walks the tree below `rootPath` (a link given as the root itself is
+// followed: it is what the user chose). Folders not yet started when
+// `cancel` becomes true stay Pending, and their subtrees unread.
+std::unique_ptr<WalkFolder> WalkTree(const std::string& rootPath, FolderVisitor& visitor,
+                                     const std::atomic<bool>& cancel,
+                                     const WalkOptions& options = {});
+
+unsigned DefaultWalkThreads();
+
+} // namespace kes::platform

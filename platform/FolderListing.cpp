@@ -1,0 +1,60 @@
+#include "platform/FolderListing.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace kes::platform {
+namespace {
+
+constexpr std::size_t kBufferBytes = 64 * 1024;
+
+bool IsDotOrDotDot(const char* name) {
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+} // namespace
+
+bool FolderListing::Read(int dirFd) {
+    fd_ = dirFd;
+    names_.clear();
+    slots_.clear();
+    if (buffer_.size() < kBufferBytes) buffer_.resize(kBufferBytes);
+    for (;;) {
+        const ssize_t got = getdents64(dirFd, buffer_.data(), buffer_.size());
+        if (got == 0) return true;
+        if (got < 0) return false;
+        for (ssize_t pos = 0; pos < got;) {
+            const auto* d = reinterpret_cast<const struct dirent64*>(buffer_.data() + pos);
+            pos += d->d_reclen;
+            if (IsDotOrDotDot(d->d_name)) continue;
+            const std::size_t length = std::strlen(d->d_name);
+            const auto offset = static_cast<std::uint32_t>(names_.size());
+            names_.insert(names_.end(), d->d_name, d->d_name + length + 1);
+            slots_.push_back(Slot{offset, static_cast<std::uint32_t>(length), d->d_type,
+                                  StatState::NotFetched, EntryStat{}});
+        }
+    }
+}
+
+const EntryStat* FolderListing::Stat(std::size_t i) {
+    Slot& s = slots_[i];
+    if (s.state == StatState::NotFetched)
+        s.state = StatAt(fd_, CName(i), s.stat) ? StatState::Fetched : StatState::Failed;
+    return s.state == StatState::Fetched ? &s.stat : nullptr;
+}
+
+EntryKind FolderListing::Kind(std::size_t i) {
+    switch (slots_[i].dtype) {
+    case DT_REG: return EntryKind::File;
+    case DT_DIR: return EntryKind::Directory;
+    case DT_LNK: return EntryKind::Symlink;
+    case DT_UNKNOWN: break;
+    default: return EntryKind::Other;
+    }
+    const EntryStat* st = Stat(i);
+    return st ? KindFromMode(st->mode) : EntryKind::Other;
+}
+
+} // namespace kes::platform

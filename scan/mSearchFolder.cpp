@@ -1,0 +1,199 @@
+#include "scan/mSearchFolder.h"
+
+#include <memory>
+#include <mutex>
+#include <utility>
+
+namespace kes::mSearchFolder {
+namespace {
+
+using platform::EntryKind;
+using platform::FolderOutcome;
+using platform::WalkFolder;
+
+// Runs on the walk's worker threads: gathers each folder's files and keeps
+// running counts for the progress texts.
+class FolderSizeVisitor final : public platform::FolderVisitor {
+public:
+    void VisitFolder(WalkFolder& folder, platform::FolderListing& entries) override {
+        auto files = std::make_unique<FolderFiles>();
+        std::uint64_t subfolders = 0;
+        std::uint64_t linkedBytesFirstSeen = 0;
+        for (std::size_t i = 0; i < entries.Size(); ++i) {
+            if (entries.Kind(i) == EntryKind::Directory) {
+                ++subfolders;
+                continue;
+            }
+            const platform::EntryStat* st = entries.Stat(i);
+            if (!st) continue; // vanished since it was listed
+            ++files->fileCount;
+            const auto position = static_cast<std::uint32_t>(i);
+            if (st->nlink > 1 && platform::KindFromMode(st->mode) != EntryKind::Directory) {
+                FolderFiles::LinkedFile f;
+                f.bytes = st->size;
+                f.position = position;
+                f.name.assign(entries.Name(i));
+                f.dev = st->dev;
+                f.ino = st->ino;
+                if (FirstMeetForProgress(f.dev, f.ino)) linkedBytesFirstSeen += f.bytes;
+                files->linked.push_back(std::move(f));
+            } else {
+                files->singleLinkBytes += st->size;
+                if (st->size > files->largestSingleLink.bytes) {
+                    files->largestSingleLink.bytes = st->size;
+                    files->largestSingleLink.position = position;
+                    files->largestSingleLink.name.assign(entries.Name(i));
+                }
+            }
+        }
+        bytes_.fetch_add(files->singleLinkBytes + linkedBytesFirstSeen, std::memory_order_relaxed);
+        files_.fetch_add(files->fileCount, std::memory_order_relaxed);
+        folders_.fetch_add(subfolders, std::memory_order_relaxed);
+        folder.payload = std::move(files);
+    }
+
+    FolderScanProgress Progress() const {
+        return {bytes_.load(std::memory_order_relaxed), folders_.load(std::memory_order_relaxed),
+                files_.load(std::memory_order_relaxed)};
+    }
+
+private:
+    // Only for the running total: which link of a file counts in the result
+    // is decided later, in the tree's order.
+    bool FirstMeetForProgress(std::uint64_t dev, std::uint64_t ino) {
+        std::lock_guard lock(linksMutex_);
+        return linksSeen_.FirstMeet(dev, ino);
+    }
+
+    std::atomic<std::uint64_t> bytes_{0};
+    std::atomic<std::uint64_t> files_{0};
+    std::atomic<std::uint64_t> folders_{0};
+    std::mutex linksMutex_;
+    platform::InodeSet linksSeen_;
+};
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+    std::string path;
+    path.reserve(folder.size() + 1 + name.size());
+    path = folder;
+    if (path.empty() || path.back() != '/') path += '/';
+    path += name;
+    return path;
+}
+
+FolderRow RowOf(const WalkFolder& folder, const std::string& displayPath,
+                std::uint64_t bytes) {
+    FolderRow row;
+    row.Path = displayPath;
+    row.Bytes = bytes;
+    if (folder.statKnown && folder.outcome != FolderOutcome::Unreadable) {
+        row.Modified = folder.stat.modified;
+        row.Created = folder.stat.created;
+        row.Accessed = folder.stat.accessed;
+    }
+    return row;
+}
+
+// Visits the finished walk depth-first, root first, subfolders in listing
+// order: the order a single-threaded walk would have met them.
+FolderRowTable AssembleRows(FolderScanState& state, WalkFolder& root) {
+    FolderRowTable rows;
+    if (root.outcome == FolderOutcome::Missing) return rows;
+    platform::InodeSet linksSeen;
+    struct Pending {
+        WalkFolder* folder;
+        std::string path;
+    };
+    std::vector<Pending> stack;
+    stack.push_back({&root, DisplayPath(root.name)});
+    while (!stack.empty()) {
+        Pending item = std::move(stack.back());
+        stack.pop_back();
+        WalkFolder& folder = *item.folder;
+        if (folder.parent) ++state.FolderCount;
+        if (folder.outcome == FolderOutcome::Pending) continue; // the cancel came first
+
+        const auto* files = dynamic_cast<const FolderFiles*>(folder.payload.get());
+        SumFolderFiles(state, files, item.path, linksSeen);
+        rows.push_back(RowOf(folder, item.path, state.CurrentFolderBytes));
+        folder.payload.reset();
+
+        for (auto it = folder.children.rbegin(); it != folder.children.rend(); ++it)
+            stack.push_back({it->get(), JoinPath(item.path, (*it)->name)});
+    }
+    return rows;
+}
+
+} // namespace
+
+double AverageFolderBytes(const FolderScanState& state) {
+    const auto total = static_cast<double>(state.TotalBytes);
+    return state.FolderCount > 0 ? total / static_cast<double>(state.FolderCount) : total;
+}
+
+double AverageFileBytes(const FolderScanState& state) {
+    const auto total = static_cast<double>(state.TotalBytes);
+    return state.FileCount > 0 ? total / static_cast<double>(state.FileCount) : total;
+}
+
+std::string DisplayPath(const std::string& folder) {
+    std::string path = folder;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+void SumFolderFiles(FolderScanState& state, const FolderFiles* files,
+                    const std::string& displayPath, platform::InodeSet& linksSeen) {
+    std::uint64_t folderBytes = 0;
+    const FolderFiles::File* largest = nullptr;
+    if (files) {
+        state.FileCount += files->fileCount;
+        folderBytes = files->singleLinkBytes;
+        if (files->largestSingleLink.bytes > 0) largest = &files->largestSingleLink;
+        for (const auto& f : files->linked) {
+            // Later links of a file count as files of 0 bytes.
+            if (!linksSeen.FirstMeet(f.dev, f.ino)) continue;
+            folderBytes += f.bytes;
+            if (f.bytes == 0) continue;
+            if (!largest || f.bytes > largest->bytes ||
+                (f.bytes == largest->bytes && f.position < largest->position))
+                largest = &f;
+        }
+    }
+    state.TotalBytes += folderBytes;
+    if (largest && largest->bytes > state.LargestFileBytes) {
+        state.LargestFileBytes = largest->bytes;
+        state.LargestFileName = largest->name;
+        state.LargestFileLocation = displayPath;
+    }
+    if (folderBytes > state.LargestFolderBytes) {
+        state.LargestFolderBytes = folderBytes;
+        state.LargestFolderName = displayPath;
+    }
+    state.CurrentFolderBytes = folderBytes;
+    state.CurrentFolderName = displayPath;
+}
+
+FolderRowTable ScanFolderTree(FolderScanState& state, const std::atomic<bool>& cancel,
+                              FolderScanSink& sink, const FolderScanOptions& options) {
+    FolderSizeVisitor visitor;
+    platform::WalkOptions walkOptions;
+    walkOptions.threads = options.threads;
+    walkOptions.tickInterval = options.progressInterval;
+    walkOptions.onTick = [&] { sink.OnProgress(visitor.Progress()); };
+    const auto root = platform::WalkTree(state.Path, visitor, cancel, walkOptions);
+    return AssembleRows(state, *root);
+}
+
+FolderScanState RunFolderScan(const std::string& rootFolder, const std::atomic<bool>& cancel,
+                              FolderScanSink& sink, const FolderScanOptions& options) {
+    FolderScanState state;
+    state.Path = rootFolder;
+    const FolderRowTable rows = ScanFolderTree(state, cancel, sink, options);
+    state.Cancelled = cancel.load();
+    sink.OnSummary(state);
+    for (std::size_t i = 0; i < rows.size(); ++i) sink.OnRow(rows[i], i + 1);
+    return state;
+}
+
+} // namespace kes::mSearchFolder

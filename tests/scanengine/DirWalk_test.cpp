@@ -1,0 +1,357 @@
+// The rules of the shared directory walk, seen through the folder scan and
+// through a visitor of its own: links, kernel file systems, mounts, hard
+// links, raw names, many open folders, cancel; and a generated tree checked
+// against an independent walk.
+#include "TreeFixture.h"
+
+#include "platform/DirWalk.h"
+#include "platform/VirtualFileSystems.h"
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/sysmacros.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+using kes::platform::FolderListing;
+using kes::platform::FolderOutcome;
+using kes::platform::IsVirtualFileSystem;
+using kes::platform::IsVirtualFolder;
+using kes::platform::VirtualFileSystems;
+using kes::platform::WalkFolder;
+using kes::testing::Describe;
+using kes::testing::RecordingSink;
+using kes::testing::RunInChild;
+using kes::testing::Scan;
+using kes::testing::TempTree;
+
+namespace {
+
+TEST(DirWalk, SymbolicLinksAreFilesOfTheirOwnSizeAndNeverFollowed) {
+    TempTree t;
+    t.Dir("sub");
+    t.File("sub/real.bin", 1000);
+    t.Symlink("loop-b", "loop-a");        // a -> b -> a
+    t.Symlink("loop-a", "loop-b");
+    t.Symlink("..", "sub/up");            // a link to an ancestor
+    t.Symlink(t.Path("sub"), "to-sub");   // a link to a folder
+    t.Symlink("sub/real.bin", "to-file"); // a link to a file
+    RecordingSink sink;
+    const auto s = Scan(t.Root(), sink);
+    ASSERT_EQ(sink.rows.size(), 2u) << Describe(s, sink.rows);
+    EXPECT_EQ(s.FolderCount, 1u);
+    EXPECT_EQ(s.FileCount, 6u);
+    // A link's size is the length of the path it holds.
+    const std::uint64_t links = 6 + 6 + t.Path("sub").size() + 12;
+    EXPECT_EQ(sink.rows[0].Bytes, links);
+    EXPECT_EQ(sink.rows[1].Bytes, 1000u + 2);
+    EXPECT_EQ(s.TotalBytes, links + 1002);
+}
+
+TEST(DirWalk, HardLinksCountOnceAtTheFirstLinkMet) {
+    TempTree t;
+    t.File("data.bin", 4000);
+    t.Dir("one");
+    t.Dir("two");
+    t.HardLink("data.bin", "one/copy");
+    t.HardLink("data.bin", "two/copy");
+    t.File("two/own", 10);
+    for (unsigned threads : {1u, 2u, 8u}) {
+        RecordingSink sink;
+        const auto s = Scan(t.Root(), sink, threads);
+        EXPECT_EQ(s.TotalBytes, 4010u);
+        EXPECT_EQ(s.FileCount, 4u); // every link is a file; the later ones add 0 bytes
+        ASSERT_EQ(sink.rows.size(), 3u);
+        EXPECT_EQ(sink.rows[0].Bytes, 4000u); // the root's files come before its subfolders
+        EXPECT_EQ(sink.rows[1].Bytes + sink.rows[2].Bytes, 10u);
+        EXPECT_EQ(s.LargestFileName, "data.bin");
+    }
+    // The first link met in the walk's order keeps the bytes, also when the
+    // links sit in two subfolders only.
+    TempTree u;
+    u.Dir("p");
+    u.Dir("q");
+    u.File("p/f", 777);
+    u.HardLink("p/f", "q/f");
+    RecordingSink sink;
+    const auto s = Scan(u.Root(), sink, 2);
+    ASSERT_EQ(sink.rows.size(), 3u);
+    EXPECT_EQ(s.TotalBytes, 777u);
+    EXPECT_EQ(sink.rows[1].Bytes, 777u) << sink.rows[1].Path;
+    EXPECT_EQ(sink.rows[2].Bytes, 0u) << sink.rows[2].Path;
+    EXPECT_EQ(s.LargestFileLocation, sink.rows[1].Path);
+}
+
+TEST(DirWalk, NamesKeepTheirRawBytes) {
+    TempTree t;
+    const std::string dir = "odd \xfe dir\nwith newline";
+    t.Dir(dir);
+    const std::pair<std::string, std::uint64_t> files[] = {
+        {"bad \xff\xfe utf8", 1}, {"say \"hi\"", 20}, {"it's", 300}, {"new\nline", 4000},
+        {"-dash #%&<|", 50000}, {" ", 600000}};
+    std::uint64_t sum = 0;
+    for (const auto& [name, size] : files) {
+        t.File(dir + "/" + name, size);
+        sum += size;
+    }
+    t.File("\xc3\xa9t\xc3\xa9.txt", 7);
+    RecordingSink sink;
+    const auto s = Scan(t.Root(), sink);
+    ASSERT_EQ(sink.rows.size(), 2u);
+    EXPECT_EQ(sink.rows[1].Path, t.Path(dir));
+    EXPECT_EQ(sink.rows[1].Bytes, sum);
+    EXPECT_EQ(s.FileCount, 7u);
+    EXPECT_EQ(s.TotalBytes, sum + 7);
+    EXPECT_EQ(s.LargestFileName, " ");
+    EXPECT_EQ(s.LargestFileLocation, t.Path(dir));
+    // The names a visitor sees are byte for byte those on disk.
+    class Names : public kes::platform::FolderVisitor {
+    public:
+        void VisitFolder(WalkFolder&, FolderListing& entries) override {
+            std::lock_guard lock(mutex);
+            for (std::size_t i = 0; i < entries.Size(); ++i) seen.emplace_back(entries.Name(i));
+        }
+        std::mutex mutex;
+        std::vector<std::string> seen;
+    } names;
+    kes::platform::WalkTree(t.Root(), names, std::atomic<bool>{false});
+    for (const auto& [name, size] : files)
+        EXPECT_NE(std::find(names.seen.begin(), names.seen.end(), name), names.seen.end()) << name;
+}
+
+TEST(VirtualFileSystems, RuleOnTypeAndMountPoint) {
+    const struct {
+        const char* type;
+        const char* mountPoint;
+        bool isVirtual;
+    } cases[] = {
+        {"proc", "/proc", true},        {"sysfs", "/sys", true},
+        {"devtmpfs", "/dev", true},     {"cgroup2", "/sys/fs/cgroup", true},
+        {"autofs", "/net", true},       {"efivarfs", "/sys/firmware/efi/efivars", true},
+        {"tmpfs", "/run", true},        {"tmpfs", "/dev/shm", true},
+        {"tmpfs", "/tmp", false},       {"tmpfs", "/run/user/1000", false},
+        {"ext4", "/", false},           {"btrfs", "/home", false},
+        {"vfat", "/media/usb", false},  {"fuse.sshfs", "/mnt/remote", false},
+        {"overlay", "/", false},        {"nfs4", "/srv", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsVirtualFileSystem(c.type, c.mountPoint), c.isVirtual)
+            << c.type << " on " << c.mountPoint;
+}
+
+TEST(VirtualFileSystems, MountTableByDevice) {
+    // mountinfo lines; /dev/shm is mounted twice (once as a bind mount with
+    // an escaped space in its mount point), which keeps it virtual.
+    const VirtualFileSystems table(
+        "22 1 0:21 / /proc rw,nosuid - proc proc rw\n"
+        "23 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+        "24 1 0:23 / /dev/shm rw - tmpfs tmpfs rw\n"
+        "25 1 0:23 / /mnt/shm\\040copy rw - tmpfs tmpfs rw\n"
+        "26 1 0:40 / /tmp rw master:3 - tmpfs tmpfs rw\n"
+        "27 1 0:41 / /run rw - tmpfs tmpfs rw\n"
+        "malformed line\n");
+    using V = VirtualFileSystems::Verdict;
+    EXPECT_EQ(table.ByDevice(makedev(0, 21)), V::Virtual);
+    EXPECT_EQ(table.ByDevice(makedev(8, 1)), V::Real);
+    EXPECT_EQ(table.ByDevice(makedev(0, 23)), V::Virtual);
+    EXPECT_EQ(table.ByDevice(makedev(0, 40)), V::Real);
+    EXPECT_EQ(table.ByDevice(makedev(0, 41)), V::Virtual);
+    EXPECT_EQ(table.ByDevice(makedev(0, 99)), V::Unknown);
+}
+
+TEST(VirtualFileSystems, ProcAndSysOfThisSystem) {
+    if (!std::ifstream("/proc/self/mountinfo")) GTEST_SKIP() << "no /proc here";
+    EXPECT_TRUE(IsVirtualFolder("/proc"));
+    EXPECT_TRUE(IsVirtualFolder("/proc/self"));
+    EXPECT_TRUE(IsVirtualFolder("/sys"));
+    EXPECT_FALSE(IsVirtualFolder("/"));
+    TempTree t;
+    EXPECT_FALSE(IsVirtualFolder(t.Root()));
+    // Scanning a kernel file system itself lists it and reads nothing.
+    RecordingSink sink;
+    const auto s = Scan("/proc", sink);
+    ASSERT_EQ(sink.rows.size(), 1u);
+    EXPECT_EQ(sink.rows[0].Bytes, 0u);
+    EXPECT_EQ(s.FileCount, 0u);
+}
+
+// proc and a tmpfs mounted inside the scanned tree, in a mount namespace of
+// a child: the proc is listed as a 0-byte folder and not entered, the tmpfs
+// (not on /run or /dev/shm) is entered like any mounted file system.
+TEST(VirtualFileSystems, MountedProcIsNotEnteredOtherMountsAre) {
+    TempTree t;
+    t.Dir("sub/proc");
+    t.Dir("sub/ram");
+    t.File("sub/own", 5);
+    const auto r = RunInChild([&](std::string& out) {
+        if (unshare(CLONE_NEWNS) != 0) return false;
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+        if (mount("proc", t.Path("sub/proc").c_str(), "proc", 0, nullptr) != 0) return false;
+        if (mount("tmpfs", t.Path("sub/ram").c_str(), "tmpfs", 0, "size=1m") != 0) return false;
+        if (FILE* f = std::fopen(t.Path("sub/ram/in-ram.txt").c_str(), "w")) {
+            std::fputs("twelve bytes", f);
+            std::fclose(f);
+        }
+        RecordingSink sink;
+        const auto s = Scan(t.Root(), sink);
+        out = Describe(s, sink.rows);
+        return true;
+    });
+    if (r.exitCode == 77) GTEST_SKIP() << "mounting is not permitted here";
+    ASSERT_EQ(r.exitCode, 0);
+    // Rows in listing order: find each line and check it.
+    EXPECT_NE(r.output.find("total=17 files=2 folders=3 "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(t.Path("sub/proc") + " 0 dated\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(t.Path("sub/ram") + " 12 dated\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(t.Path("sub") + " 5 dated\n"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find(t.Path("sub/proc") + "/"), std::string::npos) << r.output;
+}
+
+// More open folders than the walk keeps descriptors for: at every level of
+// a deep tree the walk goes down the subfolder listed first while its
+// sibling waits, so every level keeps its folder open. The tree is read
+// completely, and the count of open descriptors is the same before and after.
+TEST(DirWalk, DeepAndWideTreeIsReadCompletelyWithoutLeakingDescriptors) {
+    TempTree t;
+    constexpr int kLevels = 400;
+    std::string rel;
+    for (int i = 0; i < kLevels; ++i) {
+        const std::string base = rel.empty() ? "" : rel + "/";
+        t.Dir(base + "a");
+        t.Dir(base + "b");
+        const auto order = kes::testing::ListingOrder(t.Path(rel));
+        t.File(base + (order[0] == "a" ? "b" : "a") + "/f", 1);
+        rel = base + order[0];
+    }
+    const auto openFds = [] {
+        std::size_t n = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd"))
+            ++n;
+        return n;
+    };
+    const std::size_t before = openFds();
+    for (unsigned threads : {1u, 2u}) {
+        RecordingSink sink;
+        const auto s = Scan(t.Root(), sink, threads);
+        EXPECT_EQ(s.FolderCount, 2u * kLevels);
+        EXPECT_EQ(sink.rows.size(), 2u * kLevels + 1);
+        EXPECT_EQ(s.TotalBytes, static_cast<std::uint64_t>(kLevels));
+        EXPECT_EQ(s.FileCount, static_cast<std::uint64_t>(kLevels));
+    }
+    EXPECT_EQ(openFds(), before);
+}
+
+// A visitor that cancels after a number of folders: with one thread no
+// folder is read after that, and the others stay Pending.
+TEST(DirWalk, CancelStopsBeforeTheNextFolder) {
+    TempTree t;
+    for (int i = 0; i < 20; ++i) t.Dir("d" + std::to_string(i) + "/inner");
+    class CancelAfter : public kes::platform::FolderVisitor {
+    public:
+        CancelAfter(std::atomic<bool>& c, int n) : cancel(c), left(n) {}
+        void VisitFolder(WalkFolder&, FolderListing&) override {
+            ++visited;
+            if (--left == 0) cancel = true;
+        }
+        std::atomic<bool>& cancel;
+        std::atomic<int> left;
+        std::atomic<int> visited{0};
+    };
+    std::atomic<bool> cancel{false};
+    CancelAfter visitor(cancel, 5);
+    kes::platform::WalkOptions options;
+    options.threads = 1;
+    const auto root = kes::platform::WalkTree(t.Root(), visitor, cancel, options);
+    EXPECT_EQ(visitor.visited, 5);
+    int read = 0, pending = 0;
+    std::function<void(const WalkFolder&)> count = [&](const WalkFolder& f) {
+        read += f.outcome == FolderOutcome::Read;
+        pending += f.outcome == FolderOutcome::Pending;
+        for (const auto& c : f.children) count(*c);
+    };
+    count(*root);
+    EXPECT_EQ(read, 5);
+    EXPECT_GT(pending, 0);
+}
+
+// A generated tree (links, hard links, odd names, a file over 4 GiB) checked
+// row by row against Python's os.walk, which lists a folder's files before
+// it descends, in the same listing order. Hard links count at their first
+// link met, links as files of their own size.
+TEST(DirWalk, GeneratedTreeAgreesWithAnIndependentWalk) {
+    if (std::system("python3 -c 'import os' >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "python3 is not available";
+    const std::string source = kes::testing::SourceDir();
+    if (source.empty()) GTEST_SKIP() << "the source folder (bench/gen_tree.py) is not known";
+    TempTree t;
+    const std::string root = t.Path("tree");
+    const std::string gen = std::string("python3 '") + source +
+                            "/bench/gen_tree.py' --files 3000 --folders 400 --seed 5 '" + root +
+                            "' >/dev/null";
+    ASSERT_EQ(std::system(gen.c_str()), 0);
+    const std::string script = t.Path("walk.py");
+    std::ofstream(script) << R"PY(
+import os, stat, sys
+root = os.fsencode(sys.argv[1])
+seen = set()
+total = files = folders = 0
+out = sys.stdout.buffer
+for top, dirs, names in os.walk(root):
+    if top != root:
+        folders += 1
+    # os.walk lists links to folders among the folders; they are files here.
+    links = [d for d in dirs if os.path.islink(os.path.join(top, d))]
+    dirs[:] = [d for d in dirs if d not in links]
+    order = {n: i for i, n in enumerate(os.listdir(top))}
+    own = 0
+    for n in sorted(names + links, key=lambda n: order[n]):
+        st = os.lstat(os.path.join(top, n))
+        files += 1
+        if st.st_nlink > 1 and not stat.S_ISDIR(st.st_mode):
+            if (st.st_dev, st.st_ino) in seen:
+                continue
+            seen.add((st.st_dev, st.st_ino))
+        own += st.st_size
+    total += own
+    dirs.sort(key=lambda d: order[d])
+    out.write(top + b"\0" + str(own).encode() + b"\0")
+out.write(b"total=%d files=%d folders=%d\0" % (total, files, folders))
+)PY";
+    const std::string listing = t.Path("expected.bin");
+    ASSERT_EQ(std::system(("python3 '" + script + "' '" + root + "' > '" + listing + "'").c_str()),
+              0);
+    std::ifstream in(listing, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    std::string expected;
+    const std::string raw = buffer.str();
+    std::vector<std::string> fields;
+    for (std::size_t at = 0; at < raw.size();) {
+        const std::size_t end = raw.find('\0', at);
+        fields.push_back(raw.substr(at, end - at));
+        at = end + 1;
+    }
+    ASSERT_FALSE(fields.empty());
+    for (std::size_t i = 0; i + 1 < fields.size(); i += 2)
+        expected += fields[i] + " " + fields[i + 1] + "\n";
+    const std::string expectedTotals = fields.back();
+
+    for (unsigned threads : {1u, 2u, 8u}) {
+        RecordingSink sink;
+        const auto s = Scan(root, sink, threads);
+        std::string got;
+        for (const auto& r : sink.rows) got += r.Path + " " + std::to_string(r.Bytes) + "\n";
+        EXPECT_EQ(got, expected) << "threads " << threads;
+        EXPECT_EQ("total=" + std::to_string(s.TotalBytes) + " files=" +
+                      std::to_string(s.FileCount) + " folders=" + std::to_string(s.FolderCount),
+                  expectedTotals)
+            << "threads " << threads;
+        EXPECT_GT(s.LargestFileBytes, 4ull << 30);
+    }
+}
+
+} // namespace
