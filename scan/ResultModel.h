@@ -1,0 +1,181 @@
+#pragma once
+// The rows of a result list (the folder list and the search list) kept
+// compactly, so that a list of a million rows stays small and fast: the name
+// as raw bytes in an arena, the folder interned, the size and the three times
+// as values. Every text a cell shows is made when the view asks for it.
+#include "platform/FileTime.h"
+
+#include <QAbstractTableModel>
+#include <QByteArray>
+#include <QHash>
+#include <QIcon>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace kes {
+
+enum class RowKind : std::uint8_t { File, Folder };
+
+// The columns either list may show.
+enum class ResultColumn : std::uint8_t { Name, Size, InFolder, Type, Modified, Created, Accessed };
+
+// What an engine hands over for one row. The views are only read during the
+// call (the model copies the bytes).
+struct ResultRowData {
+    // Folder list: the display path of the folder. Search list: the name of
+    // the file or folder, without its folder.
+    std::string_view name;
+    // Search list: the folder that holds the item, as the search holds it.
+    // Unused by the folder list.
+    std::string_view folder;
+    // The type text; empty lets the list make it (the type name provider for
+    // a file of the search list, "File Folder" for a folder found by a search).
+    QString type;
+    std::uint64_t bytes = 0; // a folder found by a search has 0
+    platform::FileTime modified = platform::kNoTime;
+    platform::FileTime created = platform::kNoTime;
+    platform::FileTime accessed = platform::kNoTime;
+    RowKind kind = RowKind::File;
+};
+
+class ResultModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    enum class ListKind { Folders, Search };
+    enum Role {
+        // The exact byte count as decimal text ("0" for a folder found by a search).
+        TagRole = Qt::UserRole + 1,
+        // "File" or "Fldr".
+        IconKeyRole,
+        // The byte count as a number (qulonglong).
+        BytesRole,
+        // On the header: "Size" on the Size column, "Date" on the date columns,
+        // empty elsewhere.
+        ColumnTagRole,
+    };
+    // Makes the Type text of a search row that came without one, from the
+    // full path of the file. Set by the program; without it the text is empty.
+    using TypeNameProvider = std::function<QString(const QString& fullPath)>;
+
+    explicit ResultModel(ListKind kind, QObject* parent = nullptr);
+    ~ResultModel() override;
+    Q_DISABLE_COPY_MOVE(ResultModel)
+
+    [[nodiscard]] ListKind listKind() const { return kind_; }
+    [[nodiscard]] const std::vector<ResultColumn>& columns() const { return columns_; }
+    [[nodiscard]] ResultColumn columnAt(int column) const { return columns_[std::size_t(column)]; }
+    // The column of `c` in this list, or -1.
+    [[nodiscard]] int columnOf(ResultColumn c) const;
+    [[nodiscard]] static QString columnTitle(ResultColumn c);
+    [[nodiscard]] static QString columnTag(ResultColumn c);
+
+    void setTypeNameProvider(TypeNameProvider provider);
+    // The two images of the list, keyed "File" and "Fldr".
+    void setIcons(const QIcon& file, const QIcon& folder);
+
+    // Adds rows in one go, at the end, or in their place while the list keeps
+    // itself sorted by a text column.
+    void appendRows(std::span<const ResultRowData> rows);
+    void appendRow(const ResultRowData& row) { appendRows(std::span(&row, 1)); }
+    void clear();
+
+    // Rows are counted in display order.
+    [[nodiscard]] int rowCountAll() const { return static_cast<int>(order_.size()); }
+    [[nodiscard]] QString text(int row, int column) const;
+    [[nodiscard]] QString text(int row, ResultColumn c) const;
+    [[nodiscard]] QString tag(int row) const;
+    [[nodiscard]] QString iconKey(int row) const;
+    [[nodiscard]] RowKind rowKind(int row) const;
+    [[nodiscard]] std::uint64_t bytes(int row) const;
+    [[nodiscard]] platform::FileTime time(int row, ResultColumn dateColumn) const;
+    // The raw bytes of the name (folder list: the display path) and of the
+    // folder, for file-system calls.
+    [[nodiscard]] QByteArray nameBytes(int row) const;
+    [[nodiscard]] QByteArray folderBytes(int row) const;
+    // Search list: the folder, a separator when it has none at its end, and
+    // the name. Folder list: the display path.
+    [[nodiscard]] QByteArray fullPathBytes(int row) const;
+
+    [[nodiscard]] bool isChecked(int row) const;
+    void setChecked(int row, bool checked);
+    // Sets every row's check to decide(row, checked) with one change signal.
+    void setAllChecked(const std::function<bool(int row, bool checked)>& decide);
+
+    // Sorting (see mLVSortDate). The storage index of a displayed row, and a
+    // new display order given as storage indexes (a permutation).
+    [[nodiscard]] std::uint32_t storageIndex(int row) const { return order_[std::size_t(row)]; }
+    [[nodiscard]] const std::vector<std::uint32_t>& displayOrder() const { return order_; }
+    void applyOrder(std::vector<std::uint32_t> order);
+    // Values of a row by storage index, for the sort keys.
+    [[nodiscard]] std::uint64_t storedBytes(std::uint32_t s) const;
+    [[nodiscard]] platform::FileTime storedTime(std::uint32_t s, ResultColumn dateColumn) const;
+    [[nodiscard]] QString storedText(std::uint32_t s, ResultColumn c) const;
+
+    // After a text sort the list keeps itself sorted by that column; a value
+    // sort turns this off (column -1).
+    [[nodiscard]] int keptSortColumn() const { return keptColumn_; }
+    [[nodiscard]] Qt::SortOrder textSortOrder() const { return textOrder_; }
+    void setKeptTextSort(int column, Qt::SortOrder order);
+    void clearKeptTextSort() { keptColumn_ = -1; }
+
+    // Heap bytes the rows take (rows, names, order, folders, types).
+    [[nodiscard]] std::size_t memoryUsed() const;
+
+    // QAbstractItemModel
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+private:
+    struct Row;
+    class RowStore;
+    class NameArena;
+
+    [[nodiscard]] const Row& rowAt(int row) const;
+    [[nodiscard]] Row& rowAt(int row);
+    std::uint32_t internFolder(std::string_view folder);
+    std::uint32_t internType(const QString& type);
+    [[nodiscard]] QString typeText(std::uint32_t s) const;
+    [[nodiscard]] QString folderText(std::uint32_t folder) const;
+    void insertKeptSorted(std::uint32_t firstNew, std::uint32_t count);
+
+    ListKind kind_;
+    std::vector<ResultColumn> columns_;
+    std::unique_ptr<RowStore> rows_;
+    std::unique_ptr<NameArena> names_;
+    std::vector<std::uint32_t> order_; // display position -> storage index
+
+    std::vector<QByteArray> folders_;
+    QHash<QByteArray, std::uint32_t> folderIndex_;
+    std::uint32_t lastFolder_ = 0;
+    bool haveLastFolder_ = false;
+
+    // Index 0: no type given. Types asked from the provider are interned on
+    // first use, so a row asks at most once.
+    mutable std::vector<QString> types_;
+    mutable QHash<QString, std::uint32_t> typeIndex_;
+    TypeNameProvider typeProvider_;
+
+    QIcon fileIcon_;
+    QIcon folderIcon_;
+
+    int keptColumn_ = -1;
+    // The list's own text direction, reversed by every text sort; it starts
+    // descending so that the first text sort is ascending.
+    Qt::SortOrder textOrder_ = Qt::DescendingOrder;
+
+    friend class ResultModelTest;
+};
+
+} // namespace kes
