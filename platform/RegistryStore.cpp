@@ -38,7 +38,7 @@ std::string HomeFolder() {
 }
 
 std::string ConfigFolder() {
-    // The base directory specification ignores a relative XDG_CONFIG_HOME.
+    // A relative XDG_CONFIG_HOME is ignored, as the XDG base directory rules say.
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') return xdg;
     std::string home = HomeFolder();
     return home.empty() ? std::string() : home + "/.config";
