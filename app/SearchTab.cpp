@@ -9,6 +9,7 @@
 #include "scan/SearchTexts.h"
 #include "scan/mBrowseForFolders.h"
 #include "scan/mComboItem.h"
+#include "scan/mSGFInfo.h"
 #include "scan/mGetSpecialFolder.h"
 #include "scan/mSrchList.h"
 #include "scan/mStorage.h"
@@ -170,6 +171,14 @@ void SearchTab::build() {
     page->addLayout(status);
 
     lvwSrch = new ResultListView(ResultModel::ListKind::Search, this);
+    // The list is hidden while a search fills it; the page keeps its place.
+    QSizePolicy listPolicy = lvwSrch->sizePolicy();
+    listPolicy.setRetainSizeWhenHidden(true);
+    lvwSrch->setSizePolicy(listPolicy);
+    lvwSrch->resultModel().setTypeNameProvider([](const QString& fullPath) {
+        QString path = fullPath;
+        return mSGFInfo::GetFileTypeName(path);
+    });
     page->addWidget(lvwSrch, 1);
 
     cmdSrch[2]->setEnabled(false);
