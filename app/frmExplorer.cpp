@@ -1,6 +1,8 @@
 #include "app/frmExplorer.h"
 
 #include "app/Twips.h"
+#include "scan/FolderSizeTab.h"
+#include "scan/ResultListView.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -8,6 +10,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QLocale>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -45,6 +48,7 @@ frmExplorer::frmExplorer(QWidget* parent) : QMainWindow(parent) {
     buildToolbars();
     buildClientArea();
     buildStatusBar();
+    buildPages();
     // Control+Tab reaches the window before any control.
     qApp->installEventFilter(this);
 }
@@ -122,6 +126,20 @@ void frmExplorer::buildClientArea() {
     connect(hScroll, &QScrollBar::valueChanged, this, scrolled);
 }
 
+void frmExplorer::buildPages() {
+    foldersTab = new FolderSizeTab(*this, picKes[TabFolders]);
+    lvwFldrs = foldersTab->lvwFldrs;
+    ConnectResultList(lvwFldrs);
+    onSearchRun = [this] { foldersTab->cmdFldrsCmd_Click(1); };
+    onResultsCommand = [this](ResultsCmd cmd) { RunResultsCommand(cmd); };
+    onResultsCleared = [this](const QString& key) {
+        if (key == "Folders") {
+            foldersTab->cmdFldrsCmd[2]->setEnabled(false);
+            foldersTab->cmdFldrsCmd[3]->setEnabled(false);
+        }
+    };
+}
+
 void frmExplorer::buildStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName("sbarStatus");
@@ -156,6 +174,7 @@ void frmExplorer::Form_Load() {
     // Hide every page, then show the one of the selected tab.
     for (QWidget* page : picKes) page->hide();
     tbsTabs_Click();
+    foldersTab->FillFolderLocations();
     loaded_ = true;
     EnableResultsCommands(false);
     switch (pendingState_) {

@@ -21,6 +21,9 @@ class QTimer;
 
 namespace kes {
 
+class FolderSizeTab;
+class ResultListView;
+
 class frmExplorer : public QMainWindow {
     Q_OBJECT
 public:
@@ -156,6 +159,21 @@ public:
     };
     std::function<void(ResultsCmd)> onResultsCommand;
 
+    // The tabs' own parts --------------------------------------------------------
+    FolderSizeTab* foldersTab = nullptr;
+    ResultListView* lvwFldrs = nullptr;
+    ResultListView* lvwSrch = nullptr;
+    // After Clear Results emptied the list of the tab with this key: the tab
+    // disables its "Export (F3)" and "Kestrane" buttons.
+    std::function<void(const QString& key)> onResultsCleared;
+    // Starts a search of every name below `folder` (File Search From Here).
+    std::function<void(const QString& folder)> startFileSearchFrom;
+    // The result list of the selected tab, or null on the other tabs.
+    ResultListView* ResultsList() const;
+    void RunResultsCommand(ResultsCmd cmd);
+    // Connects a result list's double click and right click to the commands.
+    void ConnectResultList(ResultListView* list);
+
     // Settings ------------------------------------------------------------------
     void RestoreSettings();
     void SaveSettings();
@@ -172,6 +190,7 @@ private:
     void buildToolbars();
     void buildClientArea();
     void buildStatusBar();
+    void buildPages();
     void applyTabCommandState(int p);
     void nextTab();
     void updateClock();

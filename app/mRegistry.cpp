@@ -31,7 +31,9 @@ std::string SubkeyOf(const std::string& parent, const std::string& child) {
     return child.empty() ? parent : parent + "\\" + child;
 }
 
-std::string AreaKey(const std::string& kind) { return SubkeyOf(ProgramKey, kind); }
+std::string AreaKey(const std::string& kind) {
+    return SubkeyOf(ProgramKey, kind);
+}
 
 // A value as the program reads it: text without its final NUL, a number as
 // the decimal text of its signed 32-bit value, any other type as empty text.
@@ -56,7 +58,9 @@ std::string ValueText(const RegValue& v) {
 }
 
 // The location of a defined area: its data up to the first "|".
-std::string AreaLocation(const std::string& data) { return data.substr(0, data.find('|')); }
+std::string AreaLocation(const std::string& data) {
+    return data.substr(0, data.find('|'));
+}
 
 // Rounds to the nearest whole number, a half to the even neighbour; nullopt
 // when the result does not fit a signed 32-bit number.
@@ -64,7 +68,9 @@ std::optional<std::int32_t> RoundToInt32(double x) {
     if (!std::isfinite(x)) return std::nullopt;
     double below = std::floor(x);
     double diff = x - below;
-    double r = diff < 0.5 ? below : diff > 0.5 ? below + 1 : (std::fmod(below, 2.0) == 0 ? below : below + 1);
+    double r = diff < 0.5   ? below
+               : diff > 0.5 ? below + 1
+                            : (std::fmod(below, 2.0) == 0 ? below : below + 1);
     if (r < -2147483648.0 || r > 2147483647.0) return std::nullopt;
     return static_cast<std::int32_t>(r);
 }
@@ -89,7 +95,8 @@ void WriteNumber(const std::string& subkey, const std::string& valueName,
     if (!whole) return; // out of range: nothing is written
     auto bits = static_cast<std::uint32_t>(*whole);
     std::string data(4, '\0');
-    for (int i = 0; i < 4; ++i) data[i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        data[i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
     store::WriteValue(subkey, RegValue{valueName, platform::kRegDword, data});
 }
 
@@ -162,7 +169,8 @@ bool EnumValues(Root root, const std::string& subkey, ValueTable& table) {
     std::optional<std::vector<RegValue>> values = store::ReadValues(HiveOf(root), subkey);
     if (!values) return false;
     table.reserve(values->size() + 1);
-    for (const RegValue& v : *values) table.push_back({v.name, ValueText(v)});
+    for (const RegValue& v : *values)
+        table.push_back({v.name, ValueText(v)});
     table.push_back({});
     return true;
 }
@@ -207,9 +215,13 @@ std::string GetAreaPath(const std::string& entryText) {
     return location;
 }
 
-std::string GetJobPath() { return GetProgramFolder("JOBPATH", "Jobs"); }
+std::string GetJobPath() {
+    return GetProgramFolder("JOBPATH", "Jobs");
+}
 
-std::string GetLogPath() { return GetProgramFolder("LOGPATH", "Logs"); }
+std::string GetLogPath() {
+    return GetProgramFolder("LOGPATH", "Logs");
+}
 
 bool CreateFolderLevels(const std::string& base, const std::string& path) {
     const bool below = path.compare(0, base.size(), base) == 0;

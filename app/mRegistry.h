@@ -34,16 +34,21 @@ struct ValueRow {
 };
 using ValueTable = std::vector<ValueRow>;
 
+// Text loses one final NUL; a number reads as the decimal text of its signed
+// 32-bit value; any other type reads as empty text. Data longer than 1,024
+// bytes reads as not found.
 QueryResult QueryValue(Root root, const std::string& subkey, const std::string& valueName);
+// Creates the key and every missing level; the local machine is never written.
 void CreateKey(const std::string& subkey, Root root = Root::CurrentUser);
 // type 1 writes text, 4 a number (the value is the text of a number, rounded
-// half to even to a 32-bit integer); any other type writes nothing. The key
-// must exist.
+// half to even to a 32-bit integer); any other type writes nothing, and so
+// does a number that is not one or does not fit 32 bits. The key must exist.
 void SetValue(const std::string& subkey, const std::string& valueName, const std::string& value,
               int type);
 void SetValue(const std::string& subkey, const std::string& valueName, double value, int type);
 void DeleteValue(const std::string& subkey, const std::string& valueName);
-// Returns false and an empty table when the key cannot be read.
+// Returns false and an empty table when the key cannot be read. Each row's
+// data is the value as QueryValue reads it, without the length limit.
 bool EnumValues(Root root, const std::string& subkey, ValueTable& table);
 
 // The sequence every writer of a program value follows: query, create the key
@@ -57,8 +62,13 @@ void FillAreaList(QTreeWidget* list, const std::string& kind);
 void FillAreaCombo(QComboBox* combo, const std::string& kind, const std::string& prefix);
 std::string GetAreaPath(const std::string& entryText);
 
+// The stored PATH of JOBPATH / LOGPATH; on first use the documents folder +
+// "/Kestrane/Jobs/" or "/Kestrane/Logs/" (made on disk, else the documents
+// folder + "/"), stored as PATH.
 std::string GetJobPath();
 std::string GetLogPath();
+// Creates each missing folder of `path` below `base` ("/" ends every level);
+// true when `path` exists afterwards.
 bool CreateFolderLevels(const std::string& base, const std::string& path);
 
 } // namespace kes::mRegistry

@@ -43,9 +43,9 @@ void BM_FolderScan(benchmark::State& st) {
         benchmark::DoNotOptimize(s.TotalBytes);
     }
     st.counters["entries"] = static_cast<double>(files);
-    st.counters["ns_per_entry"] = benchmark::Counter(
-        static_cast<double>(files) * static_cast<double>(st.iterations()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    st.counters["ns_per_entry"] =
+        benchmark::Counter(static_cast<double>(files) * static_cast<double>(st.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FolderScan)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 

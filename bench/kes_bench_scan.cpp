@@ -3,6 +3,10 @@
 //   kes-bench-scan [--threads N] [--rows] ROOT
 #include "scan/mSearchFolder.h"
 
+#include <sys/resource.h>
+
+#include <sys/resource.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -16,8 +20,8 @@ public:
     void OnRow(const kes::mSearchFolder::FolderRow& row, std::uint64_t) override {
         ++rows;
         rowBytes += row.Bytes;
-        if (printRows) std::printf("%llu\t%s\n", static_cast<unsigned long long>(row.Bytes),
-                                   row.Path.c_str());
+        if (printRows)
+            std::printf("%llu\t%s\n", static_cast<unsigned long long>(row.Bytes), row.Path.c_str());
     }
     bool printRows = false;
     std::uint64_t rows = 0;
@@ -44,11 +48,18 @@ int main(int argc, char** argv) {
     }
     const std::atomic<bool> cancel{false};
     const auto s = kes::mSearchFolder::RunFolderScan(root, cancel, sink, options);
-    std::printf("bytes %llu files %llu folders %llu rows %llu row_bytes %llu\n",
-                static_cast<unsigned long long>(s.TotalBytes),
-                static_cast<unsigned long long>(s.FileCount),
-                static_cast<unsigned long long>(s.FolderCount),
-                static_cast<unsigned long long>(sink.rows),
-                static_cast<unsigned long long>(sink.rowBytes));
+    std::printf(
+        "bytes %llu files %llu folders %llu rows %llu row_bytes %llu\n",
+        static_cast<unsigned long long>(s.TotalBytes), static_cast<unsigned long long>(s.FileCount),
+        static_cast<unsigned long long>(s.FolderCount), static_cast<unsigned long long>(sink.rows),
+        static_cast<unsigned long long>(sink.rowBytes));
+    // The peak memory of the whole run (walk tree and row table included),
+    // and what it comes to per row.
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::fprintf(stderr, "max_rss_kib %ld (%.0f bytes per row)\n", usage.ru_maxrss,
+                 sink.rows ? static_cast<double>(usage.ru_maxrss) * 1024.0 /
+                                 static_cast<double>(sink.rows)
+                           : 0.0);
     return 0;
 }

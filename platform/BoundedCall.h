@@ -28,8 +28,7 @@ void ReleaseKey(const std::string& key);
 bool IsCallRunning(const std::string& key);
 
 // A started call whose result can be awaited up to a deadline.
-template <class T>
-class PendingCall {
+template <class T> class PendingCall {
 public:
     PendingCall() = default; // a call that could not be started
     explicit PendingCall(std::future<T> f) : future_(std::move(f)) {}

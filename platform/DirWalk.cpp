@@ -21,6 +21,19 @@ constexpr int kOpenFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC
 // children are opened by their path below the root instead, so a very wide
 // and deep tree cannot run the process out of descriptors.
 constexpr int kMaxHeldDescriptors = 256;
+// A folder with at least this many entries has their stats fetched by every
+// thread that is free, in chunks of kStatChunk entries.
+constexpr std::size_t kSharedStatFrom = 2048;
+constexpr std::size_t kStatChunk = 512;
+
+// The stats of one large folder, shared out in chunks. Lives on the stack of
+// the thread that read the folder, which waits until no helper uses it.
+struct StatJob {
+    FolderListing* listing;
+    std::size_t chunks;
+    std::atomic<std::size_t> next{0};
+    int helpers = 0; // guarded by the walker's mutex
+};
 
 class Walker {
 public:
@@ -29,10 +42,12 @@ public:
         : visitor_(visitor), cancel_(cancel), rootFd_(rootFd), fileSystems_(fileSystems) {}
 
     void Run(WalkFolder* root, unsigned threads, const WalkOptions& options) {
+        shareStats_ = options.statEveryEntry && threads > 1;
         stack_.push_back(root);
         std::vector<std::thread> workers;
         workers.reserve(threads);
-        for (unsigned i = 0; i < threads; ++i) workers.emplace_back([this] { WorkerLoop(); });
+        for (unsigned i = 0; i < threads; ++i)
+            workers.emplace_back([this] { WorkerLoop(); });
         {
             std::unique_lock lock(mutex_);
             while (!finished_) {
@@ -44,7 +59,8 @@ public:
                 }
             }
         }
-        for (auto& w : workers) w.join();
+        for (auto& w : workers)
+            w.join();
         if (options.onTick) options.onTick();
     }
 
@@ -54,7 +70,18 @@ private:
         std::vector<WalkFolder*> found;
         std::unique_lock lock(mutex_);
         for (;;) {
-            workCv_.wait(lock, [this] { return !stack_.empty() || active_ == 0; });
+            workCv_.wait(lock,
+                         [this] { return !jobs_.empty() || !stack_.empty() || active_ == 0; });
+            if (!jobs_.empty()) { // a folder's owner waits for its stats: help first
+                StatJob* job = jobs_.back();
+                ++job->helpers;
+                lock.unlock();
+                RunStatChunks(*job);
+                lock.lock();
+                std::erase(jobs_, job); // no chunk left to take
+                if (--job->helpers == 0) jobDoneCv_.notify_all();
+                continue;
+            }
             if (stack_.empty()) return; // nobody is working, so nothing more will come
             WalkFolder* folder = stack_.back();
             stack_.pop_back();
@@ -103,6 +130,7 @@ private:
             folder.outcome = FolderOutcome::Unreadable;
             return;
         }
+        if (shareStats_ && listing.Size() >= kSharedStatFrom) FetchStatsTogether(listing);
         visitor_.VisitFolder(folder, listing);
         AddSubfolders(folder, listing, found);
         folder.outcome = FolderOutcome::Read;
@@ -134,13 +162,34 @@ private:
                     child->outcome = FolderOutcome::Virtual;
                     enter = false;
                     break;
-                case VirtualFileSystems::Verdict::Unknown: child->checkFileSystem = true; break;
-                case VirtualFileSystems::Verdict::Real: break;
+                case VirtualFileSystems::Verdict::Unknown:
+                    child->checkFileSystem = true;
+                    break;
+                case VirtualFileSystems::Verdict::Real:
+                    break;
                 }
             }
             if (enter) found.push_back(child.get());
             folder.children.push_back(std::move(child));
         }
+    }
+
+    void FetchStatsTogether(FolderListing& listing) {
+        StatJob job{&listing, (listing.Size() + kStatChunk - 1) / kStatChunk};
+        {
+            std::lock_guard lock(mutex_);
+            jobs_.push_back(&job);
+        }
+        workCv_.notify_all();
+        RunStatChunks(job);
+        std::unique_lock lock(mutex_);
+        std::erase(jobs_, &job);
+        jobDoneCv_.wait(lock, [&job] { return job.helpers == 0; });
+    }
+
+    static void RunStatChunks(StatJob& job) {
+        for (std::size_t c; (c = job.next.fetch_add(1)) < job.chunks;)
+            job.listing->FetchStats(c * kStatChunk, (c + 1) * kStatChunk);
     }
 
     int OpenFolder(const WalkFolder& folder) {
@@ -152,7 +201,8 @@ private:
         open_how how{};
         how.flags = kOpenFolderFlags;
         how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
-        const int fd = static_cast<int>(syscall(SYS_openat2, rootFd_, path.c_str(), &how, sizeof how));
+        const int fd =
+            static_cast<int>(syscall(SYS_openat2, rootFd_, path.c_str(), &how, sizeof how));
         if (fd < 0 && errno == ENOSYS) return openat(rootFd_, path.c_str(), kOpenFolderFlags);
         return fd;
     }
@@ -168,7 +218,8 @@ private:
 
     static std::string PathBelowRoot(const WalkFolder& folder) {
         std::vector<const std::string*> names;
-        for (const WalkFolder* f = &folder; f->parent; f = f->parent) names.push_back(&f->name);
+        for (const WalkFolder* f = &folder; f->parent; f = f->parent)
+            names.push_back(&f->name);
         std::string path;
         for (auto it = names.rbegin(); it != names.rend(); ++it) {
             if (!path.empty()) path += '/';
@@ -186,6 +237,9 @@ private:
     std::mutex mutex_;
     std::condition_variable workCv_;
     std::condition_variable doneCv_;
+    std::condition_variable jobDoneCv_;
+    std::vector<StatJob*> jobs_; // large folders whose stats are being shared out
+    bool shareStats_ = false;
     std::vector<WalkFolder*> stack_; // folders waiting to be read; the top is read next
     unsigned active_ = 0;            // workers reading a folder
     bool finished_ = false;
@@ -204,7 +258,7 @@ std::unique_ptr<WalkFolder> WalkTree(const std::string& rootPath, FolderVisitor&
     const int rootFd = open(rootPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (rootFd < 0) {
         root->outcome = (errno == ENOENT || errno == ENOTDIR) ? FolderOutcome::Missing
-                                                                : FolderOutcome::Unreadable;
+                                                              : FolderOutcome::Unreadable;
         if (options.onTick) options.onTick();
         return root;
     }

@@ -65,6 +65,11 @@ public:
 
 struct WalkOptions {
     unsigned threads = 0; // 0: one per processor, at least 2
+    // The visitor needs the stat of every entry (the folder scan does; a
+    // search by name does not). The walk then shares the stats of a large
+    // folder among its threads, so that one huge folder does not leave the
+    // others idle.
+    bool statEveryEntry = false;
     // The calling thread calls onTick this often while the workers run, and
     // once at the end; nothing is called on the calling thread otherwise.
     std::chrono::milliseconds tickInterval{100};

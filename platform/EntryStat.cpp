@@ -7,8 +7,8 @@
 namespace kes::platform {
 namespace {
 
-constexpr unsigned kWantedFields = STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_INO |
-                                   STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_BTIME;
+constexpr unsigned kWantedFields = STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_INO | STATX_SIZE |
+                                   STATX_ATIME | STATX_MTIME | STATX_BTIME;
 
 FileTime ToFileTime(const struct statx_timestamp& t) {
     return static_cast<FileTime>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
@@ -32,10 +32,14 @@ bool StatxInto(int dirFd, const char* name, int flags, EntryStat& out) {
 
 EntryKind KindFromMode(std::uint32_t mode) {
     switch (mode & S_IFMT) {
-    case S_IFREG: return EntryKind::File;
-    case S_IFDIR: return EntryKind::Directory;
-    case S_IFLNK: return EntryKind::Symlink;
-    default: return EntryKind::Other;
+    case S_IFREG:
+        return EntryKind::File;
+    case S_IFDIR:
+        return EntryKind::Directory;
+    case S_IFLNK:
+        return EntryKind::Symlink;
+    default:
+        return EntryKind::Other;
     }
 }
 

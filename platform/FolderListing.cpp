@@ -45,13 +45,23 @@ const EntryStat* FolderListing::Stat(std::size_t i) {
     return s.state == StatState::Fetched ? &s.stat : nullptr;
 }
 
+void FolderListing::FetchStats(std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end && i < slots_.size(); ++i)
+        (void)Stat(i);
+}
+
 EntryKind FolderListing::Kind(std::size_t i) {
     switch (slots_[i].dtype) {
-    case DT_REG: return EntryKind::File;
-    case DT_DIR: return EntryKind::Directory;
-    case DT_LNK: return EntryKind::Symlink;
-    case DT_UNKNOWN: break;
-    default: return EntryKind::Other;
+    case DT_REG:
+        return EntryKind::File;
+    case DT_DIR:
+        return EntryKind::Directory;
+    case DT_LNK:
+        return EntryKind::Symlink;
+    case DT_UNKNOWN:
+        break;
+    default:
+        return EntryKind::Other;
     }
     const EntryStat* st = Stat(i);
     return st ? KindFromMode(st->mode) : EntryKind::Other;

@@ -30,13 +30,18 @@ public:
     [[nodiscard]] std::string_view Name(std::size_t i) const {
         return {names_.data() + slots_[i].offset, slots_[i].length};
     }
-    [[nodiscard]] const char* CName(std::size_t i) const { return names_.data() + slots_[i].offset; }
+    [[nodiscard]] const char* CName(std::size_t i) const {
+        return names_.data() + slots_[i].offset;
+    }
 
     // The entry's kind; from the directory entry where the file system tells
     // it, else from its stat. An entry that cannot be stat'ed reads as Other.
     [[nodiscard]] EntryKind Kind(std::size_t i);
     // The entry's stat, or nullptr when it cannot be stat'ed (it vanished).
     [[nodiscard]] const EntryStat* Stat(std::size_t i);
+    // Fetches the stats of entries [begin, end) ahead of use. Several threads
+    // may fetch disjoint ranges of one listing at once.
+    void FetchStats(std::size_t begin, std::size_t end);
 
 private:
     enum class StatState : unsigned char { NotFetched, Fetched, Failed };

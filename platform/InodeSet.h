@@ -10,7 +10,9 @@ namespace kes::platform {
 class InodeSet {
 public:
     // True the first time a (device, inode) pair is offered.
-    bool FirstMeet(std::uint64_t dev, std::uint64_t ino) { return set_.insert(Key{dev, ino}).second; }
+    bool FirstMeet(std::uint64_t dev, std::uint64_t ino) {
+        return set_.insert(Key{dev, ino}).second;
+    }
 
 private:
     struct Key {

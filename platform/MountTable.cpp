@@ -14,11 +14,11 @@ namespace kes::platform {
 namespace {
 
 constexpr std::array kVirtualTypes = {
-    "proc",       "sysfs",     "devtmpfs",  "devpts",      "cgroup",        "cgroup2",
-    "debugfs",    "tracefs",   "securityfs", "pstore",     "bpf",           "configfs",
-    "fusectl",    "hugetlbfs", "mqueue",    "autofs",      "binfmt_misc",   "nsfs",
-    "rpc_pipefs", "efivarfs",  "selinuxfs", "rootfs",      "squashfs",      "fuse.portal",
-    "fuse.gvfsd-fuse"};
+    "proc",      "sysfs",       "devtmpfs", "devpts",      "cgroup",
+    "cgroup2",   "debugfs",     "tracefs",  "securityfs",  "pstore",
+    "bpf",       "configfs",    "fusectl",  "hugetlbfs",   "mqueue",
+    "autofs",    "binfmt_misc", "nsfs",     "rpc_pipefs",  "efivarfs",
+    "selinuxfs", "rootfs",      "squashfs", "fuse.portal", "fuse.gvfsd-fuse"};
 
 bool IsUnder(std::string_view path, std::string_view dir) {
     return path == dir || (path.size() > dir.size() && path.substr(0, dir.size()) == dir &&
@@ -29,9 +29,11 @@ std::vector<std::string_view> SplitSpaces(std::string_view line) {
     std::vector<std::string_view> out;
     size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && line[i] == ' ') ++i;
+        while (i < line.size() && line[i] == ' ')
+            ++i;
         size_t j = i;
-        while (j < line.size() && line[j] != ' ') ++j;
+        while (j < line.size() && line[j] != ' ')
+            ++j;
         if (j > i) out.push_back(line.substr(i, j - i));
         i = j;
     }
@@ -147,7 +149,8 @@ std::optional<std::vector<MountEntry>> ReadDriveMounts() {
 }
 
 std::string StripTrailingSlashes(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
     return path;
 }
 

@@ -12,19 +12,25 @@ constexpr std::string_view kEol = "\r\n";
 // Hex lines are wrapped once they pass this width, as an export does.
 constexpr size_t kHexLineWidth = 76;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view TrimLeft(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
     return s;
 }
 
 std::string_view TrimRight(std::string_view s) {
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
     return s;
 }
 
-std::string_view Trim(std::string_view s) { return TrimRight(TrimLeft(s)); }
+std::string_view Trim(std::string_view s) {
+    return TrimRight(TrimLeft(s));
+}
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
     return s.size() >= prefix.size() && SameKeyPath(s.substr(0, prefix.size()), prefix);
@@ -100,14 +106,15 @@ bool ParseHexBytes(std::string_view list, std::string& out) {
 
 std::string FourBytes(std::uint32_t v) {
     std::string bytes(4, '\0');
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
     return bytes;
 }
 
 std::uint32_t FromFourBytes(std::string_view bytes) {
     std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i]))
-                                     << (8 * i);
+    for (int i = 0; i < 4; ++i)
+        v |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
     return v;
 }
 
@@ -117,7 +124,8 @@ public:
 
     std::optional<RegTree> run() {
         size_t i = 0;
-        while (i < lines_.size() && Trim(lines_[i]).empty()) ++i;
+        while (i < lines_.size() && Trim(lines_[i]).empty())
+            ++i;
         if (i == lines_.size()) return RegTree{}; // an empty file holds no settings
         if (TrimRight(lines_[i]) != kHeader) return std::nullopt;
         for (++i; i < lines_.size(); ++i) {
@@ -213,7 +221,8 @@ std::string FormatData(const RegValue& v, size_t lineStart) {
     if (v.type == kRegDword && v.data.size() == 4) {
         char digits[9];
         std::uint32_t number = FromFourBytes(v.data);
-        for (int i = 7; i >= 0; --i, number >>= 4) digits[i] = "0123456789abcdef"[number & 0xF];
+        for (int i = 7; i >= 0; --i, number >>= 4)
+            digits[i] = "0123456789abcdef"[number & 0xF];
         digits[8] = '\0';
         return std::string("dword:") + digits;
     }

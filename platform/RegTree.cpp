@@ -6,7 +6,9 @@ namespace kes::platform {
 
 namespace {
 
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char FoldAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // True when `path` is `parent` itself or a key below it.
 bool IsAtOrBelow(std::string_view path, std::string_view parent) {
@@ -56,9 +58,9 @@ std::string NormalizeKeyPath(std::string_view path) {
 }
 
 bool SameKeyPath(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return FoldAscii(x) == FoldAscii(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return FoldAscii(x) == FoldAscii(y);
+           });
 }
 
 bool IsStorableName(std::string_view name) {

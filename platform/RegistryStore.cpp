@@ -163,7 +163,8 @@ void SetAside(const std::string& path) {
     std::string base = path + CorruptSuffix();
     std::string target = base;
     struct stat st;
-    for (int n = 2; ::lstat(target.c_str(), &st) == 0; ++n) target = base + "-" + std::to_string(n);
+    for (int n = 2; ::lstat(target.c_str(), &st) == 0; ++n)
+        target = base + "-" + std::to_string(n);
     ::rename(path.c_str(), target.c_str());
 }
 
@@ -237,7 +238,9 @@ RegTree Load(Hive hive) {
     return ParseOrSetAside(hive, path, *text, false);
 }
 
-bool KeyExists(Hive hive, const std::string& key) { return Load(hive).hasKey(key); }
+bool KeyExists(Hive hive, const std::string& key) {
+    return Load(hive).hasKey(key);
+}
 
 std::optional<RegValue> ReadValue(Hive hive, const std::string& key, const std::string& name) {
     RegTree tree = Load(hive);

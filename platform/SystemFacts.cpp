@@ -13,7 +13,8 @@ namespace {
 // An os-release value: optionally in double or single quotes; inside double
 // quotes a backslash escapes the next character.
 std::string UnquoteValue(std::string_view v) {
-    while (!v.empty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '\r')) v.remove_suffix(1);
+    while (!v.empty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '\r'))
+        v.remove_suffix(1);
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
         const char quote = v.front();
         v = v.substr(1, v.size() - 2);

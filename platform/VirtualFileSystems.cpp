@@ -14,11 +14,10 @@
 namespace kes::platform {
 namespace {
 
-constexpr std::array<std::string_view, 19> kVirtualTypes = {
-    "proc",     "sysfs",    "devtmpfs",   "devpts",      "cgroup",     "cgroup2",   "debugfs",
-    "tracefs",  "securityfs", "pstore",   "bpf",         "configfs",   "fusectl",   "hugetlbfs",
-    "mqueue",   "autofs",   "binfmt_misc", "nsfs",       "rpc_pipefs"};
-constexpr std::string_view kEfiVarFs = "efivarfs";
+constexpr std::array<std::string_view, 20> kVirtualTypes = {
+    "proc",    "sysfs",      "devtmpfs",    "devpts", "cgroup",     "cgroup2", "debugfs",
+    "tracefs", "securityfs", "pstore",      "bpf",    "configfs",   "fusectl", "hugetlbfs",
+    "mqueue",  "autofs",     "binfmt_misc", "nsfs",   "rpc_pipefs", "efivarfs"};
 
 constexpr std::array<std::int64_t, 19> kVirtualMagics = {
     0x9fa0,     // proc
@@ -64,7 +63,6 @@ std::string Unescape(std::string_view field) {
 
 bool IsVirtualFileSystem(std::string_view fsType, std::string_view mountPoint) {
     if (fsType == "tmpfs") return mountPoint == "/run" || mountPoint == "/dev/shm";
-    if (fsType == kEfiVarFs) return true;
     for (std::string_view t : kVirtualTypes)
         if (fsType == t) return true;
     return false;
@@ -84,7 +82,9 @@ VirtualFileSystems::VirtualFileSystems() {
     Parse(all.str());
 }
 
-VirtualFileSystems::VirtualFileSystems(std::string_view mountInfo) { Parse(mountInfo); }
+VirtualFileSystems::VirtualFileSystems(std::string_view mountInfo) {
+    Parse(mountInfo);
+}
 
 // A line: id parent major:minor root mountpoint options [optional...] - type source super
 void VirtualFileSystems::Parse(std::string_view text) {
@@ -132,9 +132,12 @@ VirtualFileSystems::Verdict VirtualFileSystems::ByDevice(std::uint64_t dev) cons
 
 bool VirtualFileSystems::IsVirtual(std::uint64_t dev, int fd) const {
     switch (ByDevice(dev)) {
-    case Verdict::Real: return false;
-    case Verdict::Virtual: return true;
-    case Verdict::Unknown: break;
+    case Verdict::Real:
+        return false;
+    case Verdict::Virtual:
+        return true;
+    case Verdict::Unknown:
+        break;
     }
     struct statfs fs;
     if (fd < 0 || fstatfs(fd, &fs) != 0) return false;

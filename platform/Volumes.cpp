@@ -18,9 +18,9 @@ namespace kes::platform {
 namespace {
 
 constexpr std::array kRemoteTypes = {
-    "nfs",        "nfs4",          "cifs",         "smb3",           "smbfs",
-    "9p",         "virtiofs",      "ceph",         "glusterfs",      "afs",
-    "davfs",      "ncpfs",         "fuse.sshfs",   "fuse.rclone",    "fuse.s3fs",
+    "nfs",          "nfs4",           "cifs",           "smb3",          "smbfs",
+    "9p",           "virtiofs",       "ceph",           "glusterfs",     "afs",
+    "davfs",        "ncpfs",          "fuse.sshfs",     "fuse.rclone",   "fuse.s3fs",
     "fuse.gcsfuse", "fuse.curlftpfs", "fuse.glusterfs", "fuse.smbnetfs", "fuse.davfs2"};
 
 constexpr const char* kByLabel = "/dev/disk/by-label";
@@ -80,15 +80,18 @@ std::string RealPath(const std::string& p) {
 }
 
 std::optional<struct statvfs> BoundedStatvfs(const std::string& path) {
-    auto r = CallWithDeadline(path, [path]() -> std::optional<struct statvfs> {
-        struct statvfs sv {};
-        if (statvfs(path.c_str(), &sv) != 0) return std::nullopt;
-        return sv;
-    });
+    auto r = CallWithDeadline(
+        path, [path]() -> std::optional<struct statvfs> {
+            struct statvfs sv {};
+            if (statvfs(path.c_str(), &sv) != 0) return std::nullopt;
+            return sv;
+        });
     return r ? *r : std::nullopt;
 }
 
-bool IsAbsolute(const std::string& p) { return !p.empty() && p[0] == '/'; }
+bool IsAbsolute(const std::string& p) {
+    return !p.empty() && p[0] == '/';
+}
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -162,8 +165,8 @@ std::string FindDiskLinkName(const std::string& base, const MountEntry& e) {
         if (name == "." || name == "..") continue;
         std::string target = base + "/" + name;
         struct stat st {};
-        bool sameDevice = dev && stat(target.c_str(), &st) == 0 && S_ISBLK(st.st_mode) &&
-                          st.st_rdev == *dev;
+        bool sameDevice =
+            dev && stat(target.c_str(), &st) == 0 && S_ISBLK(st.st_mode) && st.st_rdev == *dev;
         if (sameDevice || (!source.empty() && RealPath(target) == source)) {
             found = DecodeDiskLinkName(name);
             break;
@@ -227,7 +230,9 @@ std::optional<VolumeFacts> GetVolumeInformation(const std::string& root) {
     return facts;
 }
 
-bool SetVolumeLabel(const std::string&, const std::string*) { return false; }
+bool SetVolumeLabel(const std::string&, const std::string*) {
+    return false;
+}
 
 std::string CurrentDriveRoot() {
     char cwd[PATH_MAX];

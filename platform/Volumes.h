@@ -48,7 +48,7 @@ struct VolumeFacts {
 struct DriveEntry {
     std::string mountPoint; // without trailing "/" except the root "/"
     int driveType = DRIVE_UNKNOWN;
-    std::string label;       // empty when none
+    std::string label;        // empty when none
     std::uint64_t device = 0; // major and minor of the mount, as one number
 };
 

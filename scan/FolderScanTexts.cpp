@@ -9,12 +9,16 @@ using mByteCalc::FormatByteSize;
 using mByteCalc::FormatCount;
 
 // "1.15 GB (1,234,567,890 bytes)"
-QString SizeText(double bytes) { return FormatByteSize(bytes, true, true, false); }
-QString CountText(std::uint64_t n) { return FormatCount(static_cast<double>(n), false); }
+QString SizeText(double bytes) {
+    return FormatByteSize(bytes, true, true, false);
+}
+QString CountText(std::uint64_t n) {
+    return FormatCount(static_cast<double>(n), false);
+}
 
 const char* const kSummaryLabels[kSummaryFields] = {
-    "Total Size:",       "Number of Folders:",  "Number of Files:",   "Largest Folder:",
-    "Largest File:",     "Average Folder Size:", "Average File Size:", "Largest File Location:"};
+    "Total Size:",   "Number of Folders:",   "Number of Files:",   "Largest Folder:",
+    "Largest File:", "Average Folder Size:", "Average File Size:", "Largest File Location:"};
 
 } // namespace
 

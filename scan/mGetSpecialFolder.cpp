@@ -8,7 +8,8 @@ std::string GetSpecialFolderPath(int id) {
     if (id != CSIDL_PERSONAL) return {};
     std::string path =
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
     return path;
 }
 

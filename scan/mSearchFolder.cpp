@@ -81,8 +81,7 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
     return path;
 }
 
-FolderRow RowOf(const WalkFolder& folder, const std::string& displayPath,
-                std::uint64_t bytes) {
+FolderRow RowOf(const WalkFolder& folder, const std::string& displayPath, std::uint64_t bytes) {
     FolderRow row;
     row.Path = displayPath;
     row.Bytes = bytes;
@@ -138,7 +137,8 @@ double AverageFileBytes(const FolderScanState& state) {
 
 std::string DisplayPath(const std::string& folder) {
     std::string path = folder;
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
     return path;
 }
 
@@ -179,6 +179,7 @@ FolderRowTable ScanFolderTree(FolderScanState& state, const std::atomic<bool>& c
     FolderSizeVisitor visitor;
     platform::WalkOptions walkOptions;
     walkOptions.threads = options.threads;
+    walkOptions.statEveryEntry = true;
     walkOptions.tickInterval = options.progressInterval;
     walkOptions.onTick = [&] { sink.OnProgress(visitor.Progress()); };
     const auto root = platform::WalkTree(state.Path, visitor, cancel, walkOptions);
@@ -192,7 +193,8 @@ FolderScanState RunFolderScan(const std::string& rootFolder, const std::atomic<b
     const FolderRowTable rows = ScanFolderTree(state, cancel, sink, options);
     state.Cancelled = cancel.load();
     sink.OnSummary(state);
-    for (std::size_t i = 0; i < rows.size(); ++i) sink.OnRow(rows[i], i + 1);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        sink.OnRow(rows[i], i + 1);
     return state;
 }
 

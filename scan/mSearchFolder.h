@@ -17,17 +17,17 @@ namespace kes::mSearchFolder {
 // One record for the whole run. Paths and names are raw bytes. Counts and
 // byte sums are exact 64-bit integers.
 struct FolderScanState {
-    std::string Path;                   // the root folder as given
-    std::uint64_t FolderCount = 0;      // subfolders met (the root is not counted)
-    std::uint64_t FileCount = 0;        // files met (links, devices ... count as files)
-    std::uint64_t TotalBytes = 0;       // a file with several hard links counts once
+    std::string Path;              // the root folder as given
+    std::uint64_t FolderCount = 0; // subfolders met (the root is not counted)
+    std::uint64_t FileCount = 0;   // files met (links, devices ... count as files)
+    std::uint64_t TotalBytes = 0;  // a file with several hard links counts once
     std::uint64_t CurrentFolderBytes = 0;
-    std::string CurrentFolderName;      // display path of the folder last summed
+    std::string CurrentFolderName; // display path of the folder last summed
     std::uint64_t LargestFolderBytes = 0;
-    std::string LargestFolderName;      // display path; ties keep the first folder
+    std::string LargestFolderName; // display path; ties keep the first folder
     std::uint64_t LargestFileBytes = 0;
-    std::string LargestFileName;        // name only; ties keep the first file
-    std::string LargestFileLocation;    // display path of the folder holding it
+    std::string LargestFileName;     // name only; ties keep the first file
+    std::string LargestFileLocation; // display path of the folder holding it
     bool Cancelled = false;
 };
 

@@ -14,8 +14,11 @@ std::vector<QString> LocalDriveRoots() {
         case platform::DRIVE_REMOVABLE:
         case platform::DRIVE_FIXED:
         case platform::DRIVE_REMOTE:
-        case platform::DRIVE_CDROM: roots.push_back(QString::fromStdString(d.mountPoint)); break;
-        default: break;
+        case platform::DRIVE_CDROM:
+            roots.push_back(QString::fromStdString(d.mountPoint));
+            break;
+        default:
+            break;
         }
     }
     return roots;

@@ -5,7 +5,9 @@
 namespace kes::DriveGraph {
 namespace {
 
-double FourDecimals(double v) { return std::round(v * 10000.0) / 10000.0; }
+double FourDecimals(double v) {
+    return std::round(v * 10000.0) / 10000.0;
+}
 
 } // namespace
 

@@ -48,26 +48,38 @@ std::uint64_t cDriveInfo::FreeSpace() {
     return free_;
 }
 
-int cDriveInfo::DriveType() const { return volumes_->DriveType(root_); }
+int cDriveInfo::DriveType() const {
+    return volumes_->DriveType(root_);
+}
 
 QString cDriveInfo::DriveTypeEx() const {
     switch (DriveType()) {
-    case platform::DRIVE_NO_ROOT_DIR: return QStringLiteral("No Root Directory");
-    case platform::DRIVE_REMOVABLE: return QStringLiteral("Removable");
-    case platform::DRIVE_FIXED: return QStringLiteral("Fixed");
-    case platform::DRIVE_REMOTE: return QStringLiteral("Remote");
-    case platform::DRIVE_CDROM: return QStringLiteral("CD-ROM");
-    case platform::DRIVE_RAMDISK: return QStringLiteral("RAM Disk");
-    default: return QStringLiteral("Unknown");
+    case platform::DRIVE_NO_ROOT_DIR:
+        return QStringLiteral("No Root Directory");
+    case platform::DRIVE_REMOVABLE:
+        return QStringLiteral("Removable");
+    case platform::DRIVE_FIXED:
+        return QStringLiteral("Fixed");
+    case platform::DRIVE_REMOTE:
+        return QStringLiteral("Remote");
+    case platform::DRIVE_CDROM:
+        return QStringLiteral("CD-ROM");
+    case platform::DRIVE_RAMDISK:
+        return QStringLiteral("RAM Disk");
+    default:
+        return QStringLiteral("Unknown");
     }
 }
 
-QString cDriveInfo::SerialNumber() const { return QString::number(serial_); }
+QString cDriveInfo::SerialNumber() const {
+    return QString::number(serial_);
+}
 
 QString cDriveInfo::SerialNumberEx() const {
     if (serial_ == 0) return {};
-    const QString hex =
-        QStringLiteral("%1").arg(static_cast<std::uint32_t>(serial_), 8, 16, QLatin1Char('0')).toUpper();
+    const QString hex = QStringLiteral("%1")
+                            .arg(static_cast<std::uint32_t>(serial_), 8, 16, QLatin1Char('0'))
+                            .toUpper();
     return hex.left(4) + u'-' + hex.mid(4);
 }
 

@@ -13,10 +13,14 @@ QString cDriveInfo::FormatSize(std::uint64_t Size, bool LongDisplay) const {
 }
 
 std::optional<QString> cDriveInfo::FormatSize(const QString& Size, bool LongDisplay) const {
+    const QString text = Size.trimmed();
+    bool whole = false;
+    const qulonglong count = text.toULongLong(&whole);
+    if (whole) return FormatSize(std::uint64_t(count), LongDisplay);
     bool isNumber = false;
-    const double value = Size.trimmed().toDouble(&isNumber);
+    const double value = text.toDouble(&isNumber);
     if (!isNumber || !std::isfinite(value)) return std::nullopt;
-    return mByteCalc::FormatByteSize(Size.trimmed(), true, LongDisplay, false);
+    return mByteCalc::FormatByteSize(value, true, LongDisplay, false);
 }
 
 } // namespace kes

@@ -1,12 +1,15 @@
 #include "app/AnimationControl.h"
+#include "app/BusyAnimations.h"
 #include "app/CancelFlags.h"
 #include "app/frmBusy.h"
 #include "support/ScriptedMessages.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -258,6 +261,32 @@ private slots:
         for (int code = 101; code <= 110; ++code) {
             busy.SetAnimation(code);
             QVERIFY2(busy.aniSrch->hasClip(), qPrintable(QString::number(code)));
+        }
+    }
+
+    void aDamagedOrMissingClipShowsNothing() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile shipped(FindClipFile("SEARCH.AVI"));
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        const QByteArray good = shipped.readAll();
+        auto write = [&](const QString& name, const QByteArray& bytes) {
+            QFile f(dir.filePath(name));
+            return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+        };
+        QVERIFY(write("GOOD.AVI", good));
+        QVERIFY(write("CUT.AVI", good.left(good.size() / 2)));
+
+        AnimationControl ani;
+        QVERIFY(ani.Open(dir.filePath("GOOD.AVI")));
+        ani.Play();
+        QVERIFY(ani.isPlaying());
+        for (const QString& bad : {dir.filePath("CUT.AVI"), dir.filePath("MISSING.AVI"), QString()}) {
+            QVERIFY(!ani.Open(bad));
+            QVERIFY(!ani.hasClip());
+            ani.Play();
+            QVERIFY(!ani.isPlaying());
+            QVERIFY(ani.Open(dir.filePath("GOOD.AVI"))); // and it recovers
         }
     }
 

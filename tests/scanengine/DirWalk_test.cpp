@@ -35,7 +35,7 @@ TEST(DirWalk, SymbolicLinksAreFilesOfTheirOwnSizeAndNeverFollowed) {
     TempTree t;
     t.Dir("sub");
     t.File("sub/real.bin", 1000);
-    t.Symlink("loop-b", "loop-a");        // a -> b -> a
+    t.Symlink("loop-b", "loop-a"); // a -> b -> a
     t.Symlink("loop-a", "loop-b");
     t.Symlink("..", "sub/up");            // a link to an ancestor
     t.Symlink(t.Path("sub"), "to-sub");   // a link to a folder
@@ -91,8 +91,8 @@ TEST(DirWalk, NamesKeepTheirRawBytes) {
     const std::string dir = "odd \xfe dir\nwith newline";
     t.Dir(dir);
     const std::pair<std::string, std::uint64_t> files[] = {
-        {"bad \xff\xfe utf8", 1}, {"say \"hi\"", 20}, {"it's", 300}, {"new\nline", 4000},
-        {"-dash #%&<|", 50000}, {" ", 600000}};
+        {"bad \xff\xfe utf8", 1}, {"say \"hi\"", 20},     {"it's", 300},
+        {"new\nline", 4000},      {"-dash #%&<|", 50000}, {" ", 600000}};
     std::uint64_t sum = 0;
     for (const auto& [name, size] : files) {
         t.File(dir + "/" + name, size);
@@ -113,7 +113,8 @@ TEST(DirWalk, NamesKeepTheirRawBytes) {
     public:
         void VisitFolder(WalkFolder&, FolderListing& entries) override {
             std::lock_guard lock(mutex);
-            for (std::size_t i = 0; i < entries.Size(); ++i) seen.emplace_back(entries.Name(i));
+            for (std::size_t i = 0; i < entries.Size(); ++i)
+                seen.emplace_back(entries.Name(i));
         }
         std::mutex mutex;
         std::vector<std::string> seen;
@@ -129,14 +130,14 @@ TEST(VirtualFileSystems, RuleOnTypeAndMountPoint) {
         const char* mountPoint;
         bool isVirtual;
     } cases[] = {
-        {"proc", "/proc", true},        {"sysfs", "/sys", true},
-        {"devtmpfs", "/dev", true},     {"cgroup2", "/sys/fs/cgroup", true},
-        {"autofs", "/net", true},       {"efivarfs", "/sys/firmware/efi/efivars", true},
-        {"tmpfs", "/run", true},        {"tmpfs", "/dev/shm", true},
-        {"tmpfs", "/tmp", false},       {"tmpfs", "/run/user/1000", false},
-        {"ext4", "/", false},           {"btrfs", "/home", false},
-        {"vfat", "/media/usb", false},  {"fuse.sshfs", "/mnt/remote", false},
-        {"overlay", "/", false},        {"nfs4", "/srv", false},
+        {"proc", "/proc", true},       {"sysfs", "/sys", true},
+        {"devtmpfs", "/dev", true},    {"cgroup2", "/sys/fs/cgroup", true},
+        {"autofs", "/net", true},      {"efivarfs", "/sys/firmware/efi/efivars", true},
+        {"tmpfs", "/run", true},       {"tmpfs", "/dev/shm", true},
+        {"tmpfs", "/tmp", false},      {"tmpfs", "/run/user/1000", false},
+        {"ext4", "/", false},          {"btrfs", "/home", false},
+        {"vfat", "/media/usb", false}, {"fuse.sshfs", "/mnt/remote", false},
+        {"overlay", "/", false},       {"nfs4", "/srv", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsVirtualFileSystem(c.type, c.mountPoint), c.isVirtual)
@@ -146,14 +147,13 @@ TEST(VirtualFileSystems, RuleOnTypeAndMountPoint) {
 TEST(VirtualFileSystems, MountTableByDevice) {
     // mountinfo lines; /dev/shm is mounted twice (once as a bind mount with
     // an escaped space in its mount point), which keeps it virtual.
-    const VirtualFileSystems table(
-        "22 1 0:21 / /proc rw,nosuid - proc proc rw\n"
-        "23 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
-        "24 1 0:23 / /dev/shm rw - tmpfs tmpfs rw\n"
-        "25 1 0:23 / /mnt/shm\\040copy rw - tmpfs tmpfs rw\n"
-        "26 1 0:40 / /tmp rw master:3 - tmpfs tmpfs rw\n"
-        "27 1 0:41 / /run rw - tmpfs tmpfs rw\n"
-        "malformed line\n");
+    const VirtualFileSystems table("22 1 0:21 / /proc rw,nosuid - proc proc rw\n"
+                                   "23 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+                                   "24 1 0:23 / /dev/shm rw - tmpfs tmpfs rw\n"
+                                   "25 1 0:23 / /mnt/shm\\040copy rw - tmpfs tmpfs rw\n"
+                                   "26 1 0:40 / /tmp rw master:3 - tmpfs tmpfs rw\n"
+                                   "27 1 0:41 / /run rw - tmpfs tmpfs rw\n"
+                                   "malformed line\n");
     using V = VirtualFileSystems::Verdict;
     EXPECT_EQ(table.ByDevice(makedev(0, 21)), V::Virtual);
     EXPECT_EQ(table.ByDevice(makedev(8, 1)), V::Real);
@@ -245,11 +245,39 @@ TEST(DirWalk, DeepAndWideTreeIsReadCompletelyWithoutLeakingDescriptors) {
     EXPECT_EQ(openFds(), before);
 }
 
+// A folder large enough that its stats are shared among the threads sums
+// the same, with the same largest file, whatever the number of threads.
+TEST(DirWalk, LargeFolderSumsTheSameOnAnyNumberOfThreads) {
+    TempTree t;
+    t.Dir("big");
+    std::uint64_t sum = 0;
+    for (int i = 0; i < 5000; ++i) {
+        const std::uint64_t size = static_cast<std::uint64_t>(i % 997) * 13;
+        t.File("big/f" + std::to_string(i), size);
+        sum += size;
+    }
+    for (int i = 0; i < 50; ++i)
+        t.HardLink("big/f" + std::to_string(i * 7), "big/link" + std::to_string(i));
+    t.Dir("small");
+    t.File("small/x", 3);
+    RecordingSink reference;
+    const auto one = Scan(t.Root(), reference, 1);
+    EXPECT_EQ(one.TotalBytes, sum + 3);
+    EXPECT_EQ(one.FileCount, 5051u);
+    EXPECT_EQ(one.LargestFileBytes, 996u * 13);
+    for (unsigned threads : {2u, 3u, 8u}) {
+        RecordingSink sink;
+        const auto s = Scan(t.Root(), sink, threads);
+        EXPECT_EQ(Describe(s, sink.rows), Describe(one, reference.rows)) << "threads " << threads;
+    }
+}
+
 // A visitor that cancels after a number of folders: with one thread no
 // folder is read after that, and the others stay Pending.
 TEST(DirWalk, CancelStopsBeforeTheNextFolder) {
     TempTree t;
-    for (int i = 0; i < 20; ++i) t.Dir("d" + std::to_string(i) + "/inner");
+    for (int i = 0; i < 20; ++i)
+        t.Dir("d" + std::to_string(i) + "/inner");
     class CancelAfter : public kes::platform::FolderVisitor {
     public:
         CancelAfter(std::atomic<bool>& c, int n) : cancel(c), left(n) {}
@@ -271,7 +299,8 @@ TEST(DirWalk, CancelStopsBeforeTheNextFolder) {
     std::function<void(const WalkFolder&)> count = [&](const WalkFolder& f) {
         read += f.outcome == FolderOutcome::Read;
         pending += f.outcome == FolderOutcome::Pending;
-        for (const auto& c : f.children) count(*c);
+        for (const auto& c : f.children)
+            count(*c);
     };
     count(*root);
     EXPECT_EQ(read, 5);
@@ -344,7 +373,8 @@ out.write(b"total=%d files=%d folders=%d\0" % (total, files, folders))
         RecordingSink sink;
         const auto s = Scan(root, sink, threads);
         std::string got;
-        for (const auto& r : sink.rows) got += r.Path + " " + std::to_string(r.Bytes) + "\n";
+        for (const auto& r : sink.rows)
+            got += r.Path + " " + std::to_string(r.Bytes) + "\n";
         EXPECT_EQ(got, expected) << "threads " << threads;
         EXPECT_EQ("total=" + std::to_string(s.TotalBytes) + " files=" +
                       std::to_string(s.FileCount) + " folders=" + std::to_string(s.FolderCount),

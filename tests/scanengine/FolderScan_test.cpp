@@ -70,7 +70,8 @@ TEST(FolderScan, EmptyRootWithOneThousandByteFileInASubfolder) {
 
 TEST(FolderScan, RowsFollowTheDepthFirstListingOrder) {
     TempTree t;
-    for (const char* d : {"a", "a/x", "a/x/deep", "a/y", "b", "c", "c/z"}) t.Dir(d);
+    for (const char* d : {"a", "a/x", "a/x/deep", "a/y", "b", "c", "c/z"})
+        t.Dir(d);
     // Expected order: the root, then each subfolder as listed, its own
     // subtree before its next sibling.
     std::vector<std::string> expected{t.Root()};
@@ -86,7 +87,8 @@ TEST(FolderScan, RowsFollowTheDepthFirstListingOrder) {
         RecordingSink sink;
         Scan(t.Root(), sink, threads);
         std::vector<std::string> paths;
-        for (const auto& r : sink.rows) paths.push_back(r.Path);
+        for (const auto& r : sink.rows)
+            paths.push_back(r.Path);
         EXPECT_EQ(paths, expected) << "threads " << threads;
     }
 }
@@ -124,10 +126,11 @@ TEST(FolderScan, TiesKeepTheFirstFileAndTheFirstFolder) {
 
 TEST(FolderScan, DisplayPathDropsTheTrailingSlashExceptForTheRoot) {
     const std::pair<const char*, const char*> cases[] = {
-        {"/", "/"}, {"//", "/"}, {"/home/", "/home"}, {"/home", "/home"},
+        {"/", "/"},         {"//", "/"},     {"/home/", "/home"}, {"/home", "/home"},
         {"/a/b//", "/a/b"}, {"rel/", "rel"}, {"rel", "rel"},
     };
-    for (const auto& [in, out] : cases) EXPECT_EQ(DisplayPath(in), out) << in;
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(DisplayPath(in), out) << in;
 
     // A root typed with a trailing slash shows without it, and its children
     // are joined with exactly one.
@@ -223,28 +226,35 @@ TEST(FolderScan, CancelDuringTheWalkKeepsTheRowsMet) {
         }
         std::atomic<bool>& cancel;
     };
-    std::atomic<bool> cancel{false};
-    CancelAtFirstProgress sink(cancel);
-    FolderScanOptions options;
-    options.threads = 2;
-    options.progressInterval = std::chrono::milliseconds(0);
-    const auto s = RunFolderScan(t.Root(), cancel, sink, options);
-    ASSERT_TRUE(s.Cancelled);
-    if (sink.rows.size() == full.rows.size())
-        GTEST_SKIP() << "the walk ended before the first progress report";
-    ASSERT_GE(sink.rows.size(), 1u);
-    std::size_t at = 0;
-    for (const auto& row : sink.rows) {
-        while (at < full.rows.size() && full.rows[at].Path != row.Path) ++at;
-        ASSERT_LT(at, full.rows.size()) << row.Path << " missing or out of order";
-        EXPECT_EQ(row.Bytes, full.rows[at].Bytes) << row.Path;
+    // The cancel lands as soon as the calling thread gets its first turn;
+    // on a busy machine the walk may be over by then, so try a few times.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        std::atomic<bool> cancel{false};
+        CancelAtFirstProgress sink(cancel);
+        FolderScanOptions options;
+        options.threads = 2;
+        options.progressInterval = std::chrono::milliseconds(0);
+        const auto s = RunFolderScan(t.Root(), cancel, sink, options);
+        ASSERT_TRUE(s.Cancelled);
+        if (sink.rows.size() == full.rows.size()) continue;
+        ASSERT_GE(sink.rows.size(), 1u);
+        std::size_t at = 0;
+        for (const auto& row : sink.rows) {
+            while (at < full.rows.size() && full.rows[at].Path != row.Path)
+                ++at;
+            ASSERT_LT(at, full.rows.size()) << row.Path << " missing or out of order";
+            EXPECT_EQ(row.Bytes, full.rows[at].Bytes) << row.Path;
+        }
+        return;
     }
+    GTEST_SKIP() << "the walk always ended before the first progress report";
 }
 
 TEST(FolderScan, RootThatCannotBeReadGivesNoRowsAndZeroTotals) {
     TempTree t;
     t.File("plain-file", 10);
-    for (const std::string& root : {t.Path("does-not-exist"), t.Path("plain-file"), std::string()}) {
+    for (const std::string& root :
+         {t.Path("does-not-exist"), t.Path("plain-file"), std::string()}) {
         RecordingSink sink;
         const auto s = Scan(root, sink);
         EXPECT_TRUE(sink.rows.empty()) << root;
@@ -280,8 +290,8 @@ TEST(FolderScan, UnreadableFolderGetsAZeroByteRowWithoutDates) {
     const std::string lockedRow = t.Path("locked") + " 0 undated\n";
     EXPECT_EQ(r.output, "total=100 files=1 folders=2 largestFolder=" + t.Path("open") +
                             " largestFile=a.txt location=" + t.Path("open") + "\n" + t.Root() +
-                            " 0 dated\n" + (first == "open" ? openRow + lockedRow
-                                                           : lockedRow + openRow));
+                            " 0 dated\n" +
+                            (first == "open" ? openRow + lockedRow : lockedRow + openRow));
 }
 
 TEST(FolderScan, LastProgressReportMatchesTheTotals) {

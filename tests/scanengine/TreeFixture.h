@@ -25,8 +25,7 @@ namespace kes::testing {
 class TempTree {
 public:
     TempTree() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "kes-scan-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "kes-scan-XXXXXX").string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
         root_ = pattern;
         chmod(root_.c_str(), 0755); // readable by the unprivileged child of some tests
@@ -45,7 +44,9 @@ public:
     TempTree& operator=(const TempTree&) = delete;
 
     const std::string& Root() const { return root_; }
-    std::string Path(const std::string& rel) const { return rel.empty() ? root_ : root_ + "/" + rel; }
+    std::string Path(const std::string& rel) const {
+        return rel.empty() ? root_ : root_ + "/" + rel;
+    }
 
     void Dir(const std::string& rel) const { std::filesystem::create_directories(Path(rel)); }
     // A file of `size` bytes; sparse, so a size of several GiB costs no disk.
@@ -126,7 +127,8 @@ inline ChildResult RunInChild(const std::function<bool(std::string&)>& body) {
     ChildResult r;
     char buf[4096];
     ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0) r.output.append(buf, static_cast<std::size_t>(n));
+    while ((n = read(fds[0], buf, sizeof buf)) > 0)
+        r.output.append(buf, static_cast<std::size_t>(n));
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -138,12 +140,10 @@ inline ChildResult RunInChild(const std::function<bool(std::string&)>& body) {
 // and for readable failure messages.
 inline std::string Describe(const mSearchFolder::FolderScanState& s,
                             const mSearchFolder::FolderRowTable& rows) {
-    std::string out = "total=" + std::to_string(s.TotalBytes) +
-                      " files=" + std::to_string(s.FileCount) +
-                      " folders=" + std::to_string(s.FolderCount) +
-                      " largestFolder=" + s.LargestFolderName +
-                      " largestFile=" + s.LargestFileName +
-                      " location=" + s.LargestFileLocation + "\n";
+    std::string out =
+        "total=" + std::to_string(s.TotalBytes) + " files=" + std::to_string(s.FileCount) +
+        " folders=" + std::to_string(s.FolderCount) + " largestFolder=" + s.LargestFolderName +
+        " largestFile=" + s.LargestFileName + " location=" + s.LargestFileLocation + "\n";
     for (const auto& r : rows)
         out += r.Path + " " + std::to_string(r.Bytes) +
                (platform::IsSet(r.Modified) ? " dated" : " undated") + "\n";

@@ -31,7 +31,7 @@ TEST(DriveGraph, PercentagesAreRoundedEachOnItsOwn) {
         {1000, 4, "% ", "100%  "},    // 0.4 rounds to nothing, 99.6 to 100
         {1000, 5, "1% ", "100%  "},   // 0.5 away from zero; 99.5 too
         {1000, 1000, "100% ", "%  "},
-        {0, 0, "% ", "100%  "},       // an empty drive counts as nothing used
+        {0, 0, "% ", "100%  "}, // an empty drive counts as nothing used
         {0, 5, "% ", "100%  "},
     };
     for (const auto& c : cases) {
@@ -69,16 +69,17 @@ TEST(DriveGraph, HashFormat) {
     struct Case {
         double v;
         const char* text;
-    } cases[] = {{0, ""},       {0.49, ""},   {0.5, "1"},   {2.5, "3"}, {-0.4, ""},
-                 {-0.5, "-1"},  {-33.3, "-33"}, {99.5, "100"}, {1234.4, "1234"}};
-    for (const auto& c : cases) EXPECT_EQ(HashFormat(c.v), c.text) << c.v;
+    } cases[] = {{0, ""},      {0.49, ""},     {0.5, "1"},    {2.5, "3"},      {-0.4, ""},
+                 {-0.5, "-1"}, {-33.3, "-33"}, {99.5, "100"}, {1234.4, "1234"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(HashFormat(c.v), c.text) << c.v;
 }
 
 TEST(DriveGraph, AllDrivesFigures) {
     EXPECT_EQ(PercentFree(300, 100), 33);
-    EXPECT_EQ(PercentFree(200, 1), 0);   // 0.5: ties to even
-    EXPECT_EQ(PercentFree(200, 3), 2);   // 1.5
-    EXPECT_EQ(PercentFree(200, 5), 2);   // 2.5
+    EXPECT_EQ(PercentFree(200, 1), 0); // 0.5: ties to even
+    EXPECT_EQ(PercentFree(200, 3), 2); // 1.5
+    EXPECT_EQ(PercentFree(200, 5), 2); // 2.5
     EXPECT_EQ(PercentFree(1000, 999), 100);
     EXPECT_EQ(PercentFree(0, 0), 0) << "no fixed drive: nothing to divide by";
     EXPECT_EQ(AllDrivesTip(33), "33% Free of Total Available Capacity");

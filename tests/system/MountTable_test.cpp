@@ -55,11 +55,13 @@ TEST(MountTable, DecodesOctalEscapesOnly) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"/a\\040b", "/a b"},     {"/tab\\011x", "/tab\tx"}, {"/nl\\012", "/nl\n"},
-        {"/bs\\134", "/bs\\"},    {"/end\\04", "/end\\04"},  {"/not\\089", "/not\\089"},
+        {"/a\\040b", "/a b"},     {"/tab\\011x", "/tab\tx"},
+        {"/nl\\012", "/nl\n"},    {"/bs\\134", "/bs\\"},
+        {"/end\\04", "/end\\04"}, {"/not\\089", "/not\\089"},
         {"\\040\\040", "  "},     {"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(DecodeMountField(c.in), c.out) << c.in;
+    for (const auto& c : cases)
+        EXPECT_EQ(DecodeMountField(c.in), c.out) << c.in;
 }
 
 TEST(MountTable, DriveMountsLeaveOutVirtualSystemAndImageMounts) {

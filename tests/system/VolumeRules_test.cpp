@@ -69,9 +69,9 @@ TEST(VolumeRules, FlagsTellCaseCompressionAndCompressedVolumes) {
 }
 
 TEST(VolumeRules, SerialIsTheFirstEightHexDigitsOfTheUuid) {
-    EXPECT_EQ(SerialFromUuid("1234-ABCD"), 0x1234ABCDu);                          // FAT
+    EXPECT_EQ(SerialFromUuid("1234-ABCD"), 0x1234ABCDu);                            // FAT
     EXPECT_EQ(SerialFromUuid("a1b2c3d4-0000-1111-2222-333344445555"), 0xA1B2C3D4u); // ext4
-    EXPECT_EQ(SerialFromUuid("0123456789ABCDEF"), 0x01234567u);                   // NTFS
+    EXPECT_EQ(SerialFromUuid("0123456789ABCDEF"), 0x01234567u);                     // NTFS
     EXPECT_EQ(SerialFromUuid("FFFFFFFF"), 0xFFFFFFFFu);
     EXPECT_EQ(SerialFromUuid("12-34"), std::nullopt);
     EXPECT_EQ(SerialFromUuid("xyz12345"), std::nullopt);

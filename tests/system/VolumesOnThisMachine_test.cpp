@@ -60,7 +60,8 @@ std::map<std::string, DriveEntry> DrivesByMountPoint() {
     auto drives = LogicalDrives();
     EXPECT_TRUE(drives.has_value());
     if (drives) {
-        for (auto& d : *drives) out[d.mountPoint] = d;
+        for (auto& d : *drives)
+            out[d.mountPoint] = d;
     }
     return out;
 }
@@ -147,7 +148,8 @@ TEST(VolumesOnThisMachine, FiguresAgreeWithDf) {
 TEST(VolumesOnThisMachine, TotalsAddEachFixedFileSystemOnce) {
     // Expected from df, one row per device (findmnt's MAJ:MIN).
     std::map<std::string, std::string> deviceOf;
-    for (const auto& r : Findmnt()) deviceOf[r.target] = r.majMin;
+    for (const auto& r : Findmnt())
+        deviceOf[r.target] = r.majMin;
     std::set<std::string> seen;
     std::uint64_t total = 0, free = 0;
     for (const auto& [point, d] : DrivesByMountPoint()) {
@@ -268,7 +270,8 @@ TEST(SystemFacts, PrettyNameIsUnquotedAndDefaultsToLinux) {
         const char* text;
         const char* expected;
     } cases[] = {
-        {"NAME=x\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n", "Debian GNU/Linux 12 (bookworm)"},
+        {"NAME=x\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n",
+         "Debian GNU/Linux 12 (bookworm)"},
         {"PRETTY_NAME='Single Quoted'\n", "Single Quoted"},
         {"PRETTY_NAME=Bare\r\n", "Bare"},
         {"PRETTY_NAME=\"Say \\\"hi\\\"\"", "Say \"hi\""},
@@ -276,7 +279,8 @@ TEST(SystemFacts, PrettyNameIsUnquotedAndDefaultsToLinux) {
         {"PRETTY_NAME=\"\"\n", "Linux"},
         {"", "Linux"},
     };
-    for (const auto& c : cases) EXPECT_EQ(PrettyNameFromOsRelease(c.text), c.expected) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(PrettyNameFromOsRelease(c.text), c.expected) << c.text;
 }
 
 // A FIFO opened for reading blocks until a writer comes: a real call that
@@ -302,17 +306,22 @@ TEST(BoundedCall, AStuckCallIsAbandonedAndItsKeyRefusedUntilItReturns) {
 
     // The same key again: refused at once, no second stuck thread.
     t0 = steady_clock::now();
-    EXPECT_FALSE(CallWithDeadline(fifo, [] { return true; }, seconds(5)));
+    EXPECT_FALSE(CallWithDeadline(
+        fifo, [] { return true; }, seconds(5)));
     EXPECT_LT(steady_clock::now() - t0, milliseconds(100));
 
     // Another key is not held up.
-    EXPECT_EQ(CallWithDeadline(tmp.path(), [] { return 7; }, seconds(5)), 7);
+    EXPECT_EQ(CallWithDeadline(
+                  tmp.path(), [] { return 7; }, seconds(5)),
+              7);
 
     // A writer releases the stuck reader; then the key works again.
     ASSERT_TRUE(ReleaseFifoReader(fifo));
     WaitUntilReturned(fifo);
     EXPECT_FALSE(IsCallRunning(fifo));
-    EXPECT_EQ(CallWithDeadline(fifo, [] { return 42; }, seconds(5)), 42);
+    EXPECT_EQ(CallWithDeadline(
+                  fifo, [] { return 42; }, seconds(5)),
+              42);
 }
 
 TEST(BoundedCall, AVolumeWhoseQueryIsStuckReadsAsNotAnswering) {

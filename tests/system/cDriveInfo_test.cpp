@@ -118,12 +118,9 @@ TEST(cDriveInfo, SerialNumberTexts) {
         const char* decimal;
         const char* hex;
     } cases[] = {
-        {0x1A2B3C4D, "439041101", "1A2B-3C4D"},
-        {0xBEEF, "48879", "0000-BEEF"},
-        {0xFFFFFFFF, "-1", "FFFF-FFFF"},
-        {0x80000000, "-2147483648", "8000-0000"},
-        {0xd77b206e, "-679796626", "D77B-206E"},
-        {0, "0", ""},
+        {0x1A2B3C4D, "439041101", "1A2B-3C4D"},  {0xBEEF, "48879", "0000-BEEF"},
+        {0xFFFFFFFF, "-1", "FFFF-FFFF"},         {0x80000000, "-2147483648", "8000-0000"},
+        {0xd77b206e, "-679796626", "D77B-206E"}, {0, "0", ""},
     };
     for (const auto& c : cases) {
         GivenVolumes v;
@@ -136,9 +133,8 @@ TEST(cDriveInfo, SerialNumberTexts) {
 
 TEST(cDriveInfo, DriveTypeTextsAskThePlatformOnEveryRead) {
     const std::map<int, const char*> texts = {
-        {0, "Unknown"}, {1, "No Root Directory"}, {2, "Removable"}, {3, "Fixed"},
-        {4, "Remote"},  {5, "CD-ROM"},            {6, "RAM Disk"},  {7, "Unknown"},
-        {-1, "Unknown"}};
+        {0, "Unknown"}, {1, "No Root Directory"}, {2, "Removable"}, {3, "Fixed"},   {4, "Remote"},
+        {5, "CD-ROM"},  {6, "RAM Disk"},          {7, "Unknown"},   {-1, "Unknown"}};
     GivenVolumes v;
     cDriveInfo d(v);
     for (const auto& [type, text] : texts) {
@@ -154,9 +150,8 @@ TEST(cDriveInfo, FileSystemFlagNeedsEveryBitOfTheFlag) {
         std::uint32_t flag;
         bool expected;
     } cases[] = {
-        {0x8000, 0x8000, true}, {0x7FFF, 0x8000, false}, {0x12, 0x12, true},
-        {0x10, 0x12, false},    {0x02, 0x12, false},     {0xFFFF, 0x12, true},
-        {0x0, 0x0, true},
+        {0x8000, 0x8000, true}, {0x7FFF, 0x8000, false}, {0x12, 0x12, true}, {0x10, 0x12, false},
+        {0x02, 0x12, false},    {0xFFFF, 0x12, true},    {0x0, 0x0, true},
     };
     for (const auto& c : cases) {
         GivenVolumes v;

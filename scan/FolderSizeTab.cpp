@@ -1,0 +1,275 @@
+#include "scan/FolderSizeTab.h"
+
+#include "app/CancelFlags.h"
+#include "app/frmBusy.h"
+#include "app/frmExplorer.h"
+#include "app/mRegistry.h"
+#include "scan/FolderScanTexts.h"
+#include "scan/ResultListView.h"
+#include "scan/mBrowseForFolders.h"
+#include "scan/mComboItem.h"
+#include "scan/mFldrList.h"
+#include "scan/mGetSpecialFolder.h"
+#include "scan/mSearchFolder.h"
+#include "scan/mStorage.h"
+#include "scan/mTrimNull.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <mutex>
+
+namespace kes {
+namespace {
+
+// Designed places of the controls, in pixels; the widths of the location
+// list, the summary fields and the list follow the page (LayoutPage).
+constexpr int kMargin = 8;
+constexpr int kValueLeft = 128;
+constexpr int kRowPitch = 20;
+constexpr int kFieldHeight = 19;
+constexpr int kListTop = 216; // 3,240 twips
+
+const char* const kFolderType = "File Folder";
+
+// What the scan hands from its worker thread to the window.
+class TabSink : public mSearchFolder::FolderScanSink {
+public:
+    // The busy dialog's context, known once the task runs on its thread.
+    void attach(BusyContext* ctx) { ctx_.store(ctx); }
+
+    void OnProgress(const mSearchFolder::FolderScanProgress& p) override {
+        auto texts = FolderScanTexts::MakeProgressTexts(p);
+        if (BusyContext* ctx = ctx_.load()) ctx->setStatus(texts.status);
+        std::lock_guard lock(mutex_);
+        progress_ = std::move(texts);
+        hasProgress_ = true;
+    }
+    void OnSummary(const mSearchFolder::FolderScanState& state) override {
+        std::lock_guard lock(mutex_);
+        summary_ = state;
+        hasSummary_ = true;
+        panel_ = state.Cancelled ? QString(FolderScanTexts::kCancelledPanel)
+                                 : FolderScanTexts::ResultPanelText(state);
+    }
+    void OnRow(const mSearchFolder::FolderRow& row, std::uint64_t number) override {
+        std::lock_guard lock(mutex_);
+        rows_.push_back(row);
+        lastRow_ = number;
+    }
+
+    // UI thread: what arrived since the last call.
+    struct Batch {
+        bool hasProgress = false;
+        FolderScanTexts::ProgressTexts progress;
+        std::vector<mSearchFolder::FolderRow> rows;
+        std::uint64_t lastRow = 0;
+        QString panel;
+    };
+    Batch take() {
+        std::lock_guard lock(mutex_);
+        Batch b;
+        b.hasProgress = std::exchange(hasProgress_, false);
+        b.progress = progress_;
+        b.rows.swap(rows_);
+        b.lastRow = lastRow_;
+        b.panel = panel_;
+        return b;
+    }
+    bool summary(mSearchFolder::FolderScanState& out) {
+        std::lock_guard lock(mutex_);
+        if (hasSummary_) out = summary_;
+        return hasSummary_;
+    }
+    void setAddingStatus(std::uint64_t rowNumber, const QString& panel) {
+        if (BusyContext* ctx = ctx_.load())
+            ctx->setStatus(FolderScanTexts::AddingRowsText(panel, rowNumber));
+    }
+
+private:
+    std::atomic<BusyContext*> ctx_{nullptr};
+    std::mutex mutex_;
+    bool hasProgress_ = false;
+    FolderScanTexts::ProgressTexts progress_;
+    bool hasSummary_ = false;
+    mSearchFolder::FolderScanState summary_;
+    QString panel_;
+    std::vector<mSearchFolder::FolderRow> rows_;
+    std::uint64_t lastRow_ = 0;
+};
+
+} // namespace
+
+FolderSizeTab::FolderSizeTab(frmExplorer& main, QWidget* page) : QObject(page), main_(main) {
+    setObjectName("FolderSizeTab");
+    lblFldrs[0] = new QLabel(FolderScanTexts::kStartingFolderLabel, page);
+    lblFldrs[0]->setGeometry(kMargin, 6, kValueLeft - kMargin, 22);
+    cboFldrs[0] = new QComboBox(page);
+    cboFldrs[0]->setObjectName("cboFldrs0");
+    cboFldrs[0]->setEditable(true);
+    cboFldrs[0]->setInsertPolicy(QComboBox::NoInsert);
+    cboFldrs[0]->setGeometry(kValueLeft, 5, 300, 24);
+    lblFldrs[0]->setBuddy(cboFldrs[0]);
+
+    cmdFldrsCmd[0] = new QPushButton(page);
+    cmdFldrsCmd[0]->setIcon(page->style()->standardIcon(QStyle::SP_DirOpenIcon));
+    cmdFldrsCmd[0]->setToolTip("Browse for location to search from");
+    cmdFldrsCmd[1] = new QPushButton("Run Now", page);
+    cmdFldrsCmd[2] = new QPushButton("Export (F3)", page);
+    cmdFldrsCmd[3] = new QPushButton("Kestrane", page);
+    cmdFldrsCmd[0]->setGeometry(kValueLeft, 33, 30, 24);
+    cmdFldrsCmd[1]->setGeometry(kValueLeft + 36, 33, 96, 24);
+    cmdFldrsCmd[2]->setGeometry(kValueLeft + 138, 33, 96, 24);
+    cmdFldrsCmd[3]->setGeometry(kValueLeft + 240, 33, 96, 24);
+    cmdFldrsCmd[3]->hide(); // on the page but never shown
+    for (int i = 1; i <= 3; ++i) cmdFldrsCmd[i]->setEnabled(false);
+    cmdFldrsCmd[1]->setDefault(true);
+    for (int i = 0; i < 4; ++i)
+        connect(cmdFldrsCmd[i], &QPushButton::clicked, this, [this, i] { cmdFldrsCmd_Click(i); });
+
+    for (int i = 1; i <= 8; ++i) {
+        const int y = 60 + (i - 1) * kRowPitch;
+        lblFldrs[i] = new QLabel(FolderScanTexts::SummaryLabel(i), page);
+        lblFldrs[i]->setGeometry(kMargin, y, kValueLeft - kMargin, kFieldHeight);
+        txtFldrs[i] = new QLineEdit(page);
+        txtFldrs[i]->setObjectName(QStringLiteral("txtFldrs%1").arg(i));
+        txtFldrs[i]->setReadOnly(true);
+        txtFldrs[i]->setFrame(true);
+        txtFldrs[i]->setTextMargins(2, 0, 2, 0);
+        txtFldrs[i]->setStyleSheet("QLineEdit { padding: 0px; }");
+        txtFldrs[i]->setGeometry(kValueLeft, y, 300, kFieldHeight);
+    }
+
+    lvwFldrs = new ResultListView(ResultModel::ListKind::Folders, page);
+    lvwFldrs->setObjectName("lvwFldrs");
+    lvwFldrs->setGeometry(kMargin, kListTop, 400, 200);
+
+    frmExplorer::PageHooks hooks;
+    hooks.hasResults = [this] { return HasResults(); };
+    hooks.list = lvwFldrs;
+    hooks.widthControls.push_back(cboFldrs[0]);
+    for (int i = 1; i <= 8; ++i) hooks.widthControls.push_back(txtFldrs[i]);
+    main_.SetPageHooks(frmExplorer::TabFolders, hooks);
+}
+
+bool FolderSizeTab::HasResults() const { return cmdFldrsCmd[3]->isEnabled(); }
+
+void FolderSizeTab::FillFolderLocations() {
+    mFldrList::SizeFolderNameColumn(*lvwFldrs);
+    QComboBox* combo = cboFldrs[0];
+    mRegistry::FillAreaCombo(combo, "DDA", "DDA - ");
+    mRegistry::FillAreaCombo(combo, "DAA", "DAA - ");
+    mRegistry::FillAreaCombo(combo, "DSA", "DSA - ");
+    mStorage::AddLocalDrives(combo);
+    const std::string docs = mGetSpecialFolder::GetSpecialFolderPath(mGetSpecialFolder::CSIDL_PERSONAL);
+    if (!docs.empty()) mComboItem::PutComboItemOnTop(combo, QString::fromStdString(docs));
+    cmdFldrsCmd[1]->setEnabled(true);
+}
+
+QString FolderSizeTab::ScanRoot(const QString& entryText) {
+    const QString kind = entryText.left(3);
+    if (kind == "DSA" || kind == "DAA" || kind == "DDA")
+        return mTrimNull::AddBackslash(QString::fromStdString(mRegistry::GetAreaPath(entryText.toStdString())));
+    return mTrimNull::AddBackslash(entryText);
+}
+
+void FolderSizeTab::setResultCommands(bool enabled) {
+    cmdFldrsCmd[2]->setEnabled(enabled);
+    cmdFldrsCmd[3]->setEnabled(enabled);
+    main_.ToolButton("Export")->setEnabled(enabled);
+    main_.EnableResultsCommands(enabled);
+    main_.EnableResultsMenuItems(enabled);
+}
+
+void FolderSizeTab::cmdFldrsCmd_Click(int index) {
+    switch (index) {
+    case 0: {
+        const QString chosen = mBrowseForFolders::BrowseForFolder(&main_, QString(), false);
+        if (!chosen.isEmpty()) {
+            mComboItem::PutComboItemOnTop(cboFldrs[0], chosen);
+            cmdFldrsCmd[1]->setEnabled(true);
+        }
+        break;
+    }
+    case 1: RunNow(); break;
+    case 2:
+        if (onExport) onExport();
+        break;
+    default: break;
+    }
+}
+
+void FolderSizeTab::RunNow() {
+    cmdFldrsCmd[0]->setEnabled(false);
+    setResultCommands(false);
+    mFldrList::ClearFolderList(lvwFldrs->resultModel());
+    ResultModel& model = lvwFldrs->resultModel();
+
+    // Where to scan: the location list's text, or a defined area's folder.
+    const std::string root = ScanRoot(cboFldrs[0]->currentText()).toStdString();
+    for (int i = 1; i <= 8; ++i) txtFldrs[i]->clear();
+    main_.SetStatusText(FolderScanTexts::kCalculatingPanel);
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    lvwFldrs->hide();
+    {
+        frmBusy busy(&main_);
+        busy.aniNdx = 103;
+        busy.Calling = 2;
+        auto sink = std::make_unique<TabSink>();
+        std::vector<ResultRowData> batch;
+        auto drain = [&] {
+            TabSink::Batch b = sink->take();
+            if (b.hasProgress) {
+                txtFldrs[1]->setText(b.progress.totalSize);
+                txtFldrs[2]->setText(b.progress.folders);
+                txtFldrs[3]->setText(b.progress.files);
+                main_.SetStatusText(b.progress.status);
+            }
+            if (b.rows.empty()) return;
+            batch.clear();
+            batch.reserve(b.rows.size());
+            for (const auto& r : b.rows) {
+                ResultRowData d;
+                d.name = r.Path;
+                d.type = kFolderType;
+                d.bytes = r.Bytes;
+                d.modified = r.Modified;
+                d.created = r.Created;
+                d.accessed = r.Accessed;
+                d.kind = RowKind::Folder;
+                batch.push_back(d);
+            }
+            model.appendRows(batch);
+            sink->setAddingStatus(b.lastRow, b.panel);
+        };
+        busy.SetTask(
+            [&](BusyContext& ctx) {
+                ctx.setStatus(FolderScanTexts::kCalculatingBusy);
+                sink->attach(&ctx);
+                mSearchFolder::RunFolderScan(root, ctx.cancelFlag(), *sink);
+            },
+            drain);
+        busy.exec();
+        sink->attach(nullptr);
+        drain();
+
+        mSearchFolder::FolderScanState state;
+        const bool haveSummary = sink->summary(state);
+        if (FolderScanCancelled || !haveSummary) state.Cancelled = true;
+        const auto texts = FolderScanTexts::SummaryTexts(state);
+        for (int i = 1; i <= 8; ++i) txtFldrs[i]->setText(texts[i - 1]);
+        main_.SetStatusText(state.Cancelled ? QString(FolderScanTexts::kCancelledPanel)
+                                            : FolderScanTexts::ResultPanelText(state));
+    }
+    lvwFldrs->show();
+    QApplication::restoreOverrideCursor();
+    cmdFldrsCmd[0]->setEnabled(true);
+    if (model.rowCountAll() > 0) setResultCommands(true);
+    lvwFldrs->viewport()->update();
+}
+
+} // namespace kes

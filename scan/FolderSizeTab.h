@@ -1,0 +1,53 @@
+#pragma once
+// The Folders tab ("Folder Size"): the starting folder, the eight summary
+// fields and the folder result list. The scan itself is mSearchFolder; this
+// page reads its controls, runs the scan under the busy dialog and shows what
+// came back.
+#include <QObject>
+#include <array>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace kes {
+
+class frmExplorer;
+class ResultListView;
+
+class FolderSizeTab : public QObject {
+    Q_OBJECT
+public:
+    // Puts the tab's controls on `page`.
+    FolderSizeTab(frmExplorer& main, QWidget* page);
+
+    // The location list: documents folder, drive roots, defined areas.
+    void FillFolderLocations();
+    // 0 browse, 1 "Run Now", 2 "Export (F3)", 3 "Kestrane".
+    void cmdFldrsCmd_Click(int index);
+    // The scan of the location list's text, with the busy dialog.
+    void RunNow();
+    // The folder that a location entry stands for (a defined area's folder for
+    // a "DSA - " entry and the like), with its trailing separator.
+    static QString ScanRoot(const QString& entryText);
+
+    bool HasResults() const;
+
+    std::array<QComboBox*, 1> cboFldrs{};
+    std::array<QPushButton*, 4> cmdFldrsCmd{};
+    std::array<QLabel*, 9> lblFldrs{};    // 0 labels the location list
+    std::array<QLineEdit*, 9> txtFldrs{}; // 1 to 8 are used
+    ResultListView* lvwFldrs = nullptr;
+
+    // Called for "Export (F3)".
+    std::function<void()> onExport;
+
+private:
+    void setResultCommands(bool enabled);
+    frmExplorer& main_;
+};
+
+} // namespace kes
