@@ -202,7 +202,8 @@ std::uint32_t ResultModel::internType(const QString& type) {
 void ResultModel::appendRows(std::span<const ResultRowData> rows) {
     if (rows.empty()) return;
     const auto first = static_cast<std::uint32_t>(rows_->size());
-    const bool kept = keptColumn_ >= 0;
+    const bool kept = keptColumn_ >= 0 && !filling_;
+    if (filling_ && keptColumn_ >= 0) fillNeedsOrder_ = true;
     if (!kept) beginInsertRows({}, rowCountAll(), rowCountAll() + int(rows.size()) - 1);
     for (const ResultRowData& d : rows) {
         std::string_view name = d.name;
@@ -249,10 +250,7 @@ void ResultModel::insertKeptSorted(std::uint32_t firstNew, std::uint32_t count) 
     fresh = mLVSortDate::OrderByText(*this, fresh, c, ascending);
 
     const mLVSortDate::TextCollation collation;
-    const auto before = [&](const QString& a, const QString& b) {
-        const int cmp = collation.compare(a, b);
-        return ascending ? cmp < 0 : cmp > 0;
-    };
+    TextScratch scratch;
     std::vector<std::uint32_t> merged;
     merged.reserve(order_.size() + count);
     auto from = order_.begin();
@@ -260,7 +258,8 @@ void ResultModel::insertKeptSorted(std::uint32_t firstNew, std::uint32_t count) 
         const QString t = storedText(s, c);
         const auto at =
             std::upper_bound(from, order_.end(), t, [&](const QString& v, std::uint32_t o) {
-                return before(v, storedText(o, c));
+                const int cmp = collation.compare(v, storedTextView(o, c, scratch));
+                return ascending ? cmp < 0 : cmp > 0;
             });
         merged.insert(merged.end(), from, at);
         merged.push_back(s);
@@ -273,6 +272,21 @@ void ResultModel::insertKeptSorted(std::uint32_t firstNew, std::uint32_t count) 
     beginResetModel();
     order_ = std::move(merged);
     endResetModel();
+}
+
+void ResultModel::beginFill() {
+    filling_ = true;
+    fillNeedsOrder_ = false;
+}
+
+void ResultModel::endFill() {
+    filling_ = false;
+    if (!fillNeedsOrder_ || keptColumn_ < 0) return;
+    fillNeedsOrder_ = false;
+    // The rows listed before are in order and the new ones follow in the
+    // order they came: a stable sort places each new row after its equals.
+    applyOrder(mLVSortDate::OrderByText(*this, order_, columnAt(keptColumn_),
+                                        textOrder_ == Qt::AscendingOrder));
 }
 
 void ResultModel::clear() {
@@ -338,6 +352,33 @@ QString ResultModel::storedText(std::uint32_t s, ResultColumn c) const {
         return mConvertTime::FileTimeToText(r.accessed);
     }
     return {};
+}
+
+QStringView ResultModel::storedTextView(std::uint32_t s, ResultColumn c,
+                                        TextScratch& scratch) const {
+    const Row& r = rows_->at(s);
+    const auto decode = [&](std::initializer_list<QByteArrayView> parts) {
+        qsizetype n = 0;
+        for (QByteArrayView p : parts)
+            n += p.size();
+        scratch.chars.resize(n); // UTF-16 never needs more units than UTF-8 has bytes
+        QChar* end = scratch.chars.data();
+        for (QByteArrayView p : parts)
+            end = scratch.utf8.appendToBuffer(end, p);
+        return QStringView(scratch.chars.data(), end);
+    };
+    const QByteArray& folder = folders_[r.folder];
+    const QByteArrayView name(r.name, r.nameLen);
+    switch (c) {
+    case ResultColumn::Name:
+        if (kind_ == ListKind::Folders) return decode({folder, name});
+        return decode({name});
+    case ResultColumn::InFolder:
+        return decode({folder});
+    default:
+        scratch.held = storedText(s, c);
+        return scratch.held;
+    }
 }
 
 std::uint64_t ResultModel::storedBytes(std::uint32_t s) const {

@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QIcon>
 #include <QString>
+#include <QStringDecoder>
+#include <QVarLengthArray>
 
 #include <cstdint>
 #include <functional>
@@ -85,6 +87,13 @@ public:
     void appendRows(std::span<const ResultRowData> rows);
     void appendRow(const ResultRowData& row) { appendRows(std::span(&row, 1)); }
     void clear();
+    // A scan or a search may bracket its batches with these: while a fill
+    // runs, rows go to the end as they come, and when the list keeps itself
+    // sorted by a text column they are put in place once, at its end. The
+    // final order is the one placing each batch would give, for a fraction
+    // of the comparisons.
+    void beginFill();
+    void endFill();
 
     // Rows are counted in display order.
     [[nodiscard]] int rowCountAll() const { return static_cast<int>(order_.size()); }
@@ -117,6 +126,15 @@ public:
     [[nodiscard]] std::uint64_t storedBytes(std::uint32_t s) const;
     [[nodiscard]] platform::FileTime storedTime(std::uint32_t s, ResultColumn dateColumn) const;
     [[nodiscard]] QString storedText(std::uint32_t s, ResultColumn c) const;
+    // The same text without allocating, for the many comparisons of placing
+    // rows in a sorted list; valid until the scratch space is used again.
+    struct TextScratch {
+        QVarLengthArray<QChar, 512> chars;
+        QString held;
+        QStringDecoder utf8{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+    };
+    [[nodiscard]] QStringView storedTextView(std::uint32_t s, ResultColumn c,
+                                             TextScratch& scratch) const;
 
     // After a text sort the list keeps itself sorted by that column; a value
     // sort turns this off (column -1).
@@ -171,6 +189,8 @@ private:
     QIcon folderIcon_;
 
     int keptColumn_ = -1;
+    bool filling_ = false;
+    bool fillNeedsOrder_ = false;
     // The list's own text direction, reversed by every text sort; it starts
     // descending so that the first text sort is ascending.
     Qt::SortOrder textOrder_ = Qt::DescendingOrder;

@@ -57,21 +57,29 @@ std::vector<std::uint32_t> OrderByValue(const ResultModel& list,
 
 std::vector<std::uint32_t> OrderByText(const ResultModel& list, std::span<const std::uint32_t> rows,
                                        ResultColumn column, bool ascending) {
-    // Each distinct text is ranked once (folders and types repeat a lot);
-    // the rows then sort by rank like a value column.
+    // Each distinct text is ranked once (folders and types repeat a lot;
+    // names hardly do, so they are not looked up); the rows then sort by rank
+    // like a value column.
     std::vector<QString> distinct;
-    QHash<QString, std::uint32_t> idOf;
     std::vector<std::uint32_t> idOfRow(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        QString t = list.storedText(rows[i], column);
-        auto it = idOf.constFind(t);
-        if (it == idOf.constEnd()) {
-            it = idOf.insert(t, std::uint32_t(distinct.size()));
-            distinct.push_back(std::move(t));
+    if (column == ResultColumn::Name) {
+        distinct.reserve(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            distinct.push_back(list.storedText(rows[i], column));
+            idOfRow[i] = std::uint32_t(i);
         }
-        idOfRow[i] = *it;
+    } else {
+        QHash<QString, std::uint32_t> idOf;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            QString t = list.storedText(rows[i], column);
+            auto it = idOf.constFind(t);
+            if (it == idOf.constEnd()) {
+                it = idOf.insert(t, std::uint32_t(distinct.size()));
+                distinct.push_back(std::move(t));
+            }
+            idOfRow[i] = *it;
+        }
     }
-    idOf.clear();
     const std::vector<std::uint32_t> rank = TextCollation().ranks(distinct);
     distinct.clear();
     const std::uint64_t flip = ascending ? 0 : ~std::uint64_t(0);
@@ -87,8 +95,8 @@ TextCollation::TextCollation() : collator_(QLocale()), plain_(QLocale().language
     collator_.setIgnorePunctuation(false);
 }
 
-int TextCollation::compare(const QString& a, const QString& b) const {
-    if (plain_) return QString::compare(a.toCaseFolded(), b.toCaseFolded(), Qt::CaseSensitive);
+int TextCollation::compare(QStringView a, QStringView b) const {
+    if (plain_) return a.compare(b, Qt::CaseInsensitive);
     return collator_.compare(a, b);
 }
 
@@ -106,6 +114,8 @@ std::vector<std::uint32_t> TextCollation::ranks(const std::vector<QString>& text
         }
     };
     if (plain_) {
+        // Folding once per text orders exactly as the case-insensitive
+        // comparison, at a fraction of its cost.
         std::vector<QString> keys;
         keys.reserve(texts.size());
         for (const QString& t : texts)

@@ -57,14 +57,14 @@ void SortByColumn(ResultModel& list, int column);
 class TextCollation {
 public:
     TextCollation();
-    [[nodiscard]] int compare(const QString& a, const QString& b) const;
+    [[nodiscard]] int compare(QStringView a, QStringView b) const;
     // A rank for each text: equal texts (as compared) share a rank, and ranks
     // grow with the order of the texts.
     [[nodiscard]] std::vector<std::uint32_t> ranks(const std::vector<QString>& texts) const;
 
 private:
     QCollator collator_;
-    bool plain_; // the C locale: compare case-folded code points
+    bool plain_; // the C locale: code points, case folded
 };
 
 // The texts of every column of a displayed row.

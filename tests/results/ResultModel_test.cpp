@@ -255,6 +255,15 @@ TEST_F(ResultSorting, TextSortUsesTheLocaleCollation) {
     Click(ResultColumn::Name);
     // "été" sorts with the e's, not after "z"; digits compare as characters.
     EXPECT_EQ(Names(list), (Strings{"Eagle", "\xc3\xa9t\xc3\xa9", "file10", "file9", "zeta"}));
+    // Rows added afterwards are placed by the same collation.
+    list.appendRows(std::vector{File("\xc3\x89"
+                                     "clair",
+                                     6),
+                                File("eagle", 7)});
+    EXPECT_EQ(Names(list), (Strings{"Eagle", "eagle",
+                                    "\xc3\x89"
+                                    "clair",
+                                    "\xc3\xa9t\xc3\xa9", "file10", "file9", "zeta"}));
 }
 
 TEST_F(ResultSorting, InFolderSortsAsText) {
@@ -285,6 +294,37 @@ TEST_F(ResultSorting, AfterATextSortNewRowsArePlacedInOrder) {
     mSrchList::ClearSearchList(list);
     list.appendRows(std::vector{File("m", 1), File("x", 2), File("b", 3)});
     EXPECT_EQ(Names(list), (Strings{"x", "m", "b"}));
+}
+
+TEST_F(ResultSorting, AFillPlacesItsRowsOnceAtItsEnd) {
+    // The same batches, placed one by one and placed at the end of a fill,
+    // give the same order (ties included).
+    const std::vector<std::vector<ResultRowData>> batches = {
+        {File("kilo", 1), File("Alpha", 2), File("mike", 3)},
+        {File("alpha", 4), File("juliet", 5), File("KILO", 6)},
+        {File("bravo", 7), File("Mike", 8)},
+    };
+    ResultModel placed(ResultModel::ListKind::Search);
+    for (ResultModel* m : {&list, &placed}) {
+        m->appendRows(std::vector{File("lima", 0), File("ALPHA", 0)});
+        mLVSortDate::SortByColumn(*m, 0);
+    }
+    ASSERT_EQ(Names(list), (Strings{"ALPHA", "lima"}));
+    for (const auto& b : batches)
+        placed.appendRows(b);
+
+    QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
+    list.beginFill();
+    for (const auto& b : batches)
+        list.appendRows(b);
+    EXPECT_EQ(inserted.count(), 3); // one insertion per batch while filling
+    list.endFill();
+    EXPECT_EQ(Names(list), Names(placed));
+    EXPECT_EQ(Names(list), (Strings{"ALPHA", "Alpha", "alpha", "bravo", "juliet", "kilo", "KILO",
+                                    "lima", "mike", "Mike"}));
+    // The list still keeps itself sorted afterwards.
+    list.appendRow(File("golf", 9));
+    EXPECT_EQ(Names(list).at(4), "golf");
 }
 
 TEST_F(ResultSorting, AfterAValueSortNewRowsGoToTheEnd) {
