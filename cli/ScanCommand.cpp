@@ -18,12 +18,21 @@ public:
         progress_.Show(FolderScanTexts::MakeProgressTexts(p).status);
     }
     void OnRow(const mSearchFolder::FolderRow& row, std::uint64_t) override {
-        if (list_) FolderScanList::AddScannedFolder(*list_, row);
+        if (!list_) return;
+        pending_.push_back(row);
+        if (pending_.size() >= kBatchRows) Flush();
+    }
+    // Lists the rows still waiting.
+    void Flush() {
+        if (list_ && !pending_.empty()) FolderScanList::AddScannedFolders(*list_, pending_);
+        pending_.clear();
     }
 
 private:
+    static constexpr std::size_t kBatchRows = 4096;
     ProgressLine& progress_;
     ResultModel* list_;
+    std::vector<mSearchFolder::FolderRow> pending_;
 };
 
 } // namespace
@@ -41,6 +50,7 @@ int RunScanCommand(const CliRequest& request) {
         ProgressLine progress;
         ScanSink sink(progress, list.get());
         state = mSearchFolder::RunFolderScan(request.root, InterruptFlag(), sink);
+        sink.Flush();
     }
 
     std::FILE* out = SummaryStream(request);

@@ -1,15 +1,24 @@
 #include "scan/FolderScanList.h"
 
-#include "scan/FolderScanTexts.h"
-#include "scan/mFldrList.h"
-#include "scan/mSGFInfo.h"
+#include <vector>
 
 namespace kes::FolderScanList {
 
-void AddScannedFolder(ResultModel& list, const mSearchFolder::FolderRow& row) {
-    QString path = FolderScanTexts::PathText(row.Path);
-    mFldrList::AddFolderRow(list, row.Path, row.Bytes, mSGFInfo::GetFileTypeName(path),
-                            row.Modified, row.Created, row.Accessed);
+void AddScannedFolders(ResultModel& list, std::span<const mSearchFolder::FolderRow> rows) {
+    std::vector<ResultRowData> batch;
+    batch.reserve(rows.size());
+    const QString type = QString::fromLatin1(kFolderType);
+    for (const mSearchFolder::FolderRow& r : rows) {
+        ResultRowData& d = batch.emplace_back();
+        d.name = r.Path;
+        d.type = type;
+        d.bytes = r.Bytes;
+        d.modified = r.Modified;
+        d.created = r.Created;
+        d.accessed = r.Accessed;
+        d.kind = RowKind::Folder;
+    }
+    list.appendRows(batch);
 }
 
 } // namespace kes::FolderScanList

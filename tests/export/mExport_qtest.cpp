@@ -217,7 +217,7 @@ void mExportTest::folderListLinesHaveSixFieldsAndExactBytes() {
     struct Sink : mSearchFolder::FolderScanSink {
         ResultModel* list;
         void OnRow(const mSearchFolder::FolderRow& r, std::uint64_t) override {
-            FolderScanList::AddScannedFolder(*list, r);
+            FolderScanList::AddScannedFolders(*list, std::span(&r, 1));
         }
     } sink;
     sink.list = &list;
@@ -374,7 +374,7 @@ void mExportTest::awkwardNamesRoundTripAndMatchTheCommandLine() {
     struct Sink : mSearchFolder::FolderScanSink {
         ResultModel* list;
         void OnRow(const mSearchFolder::FolderRow& r, std::uint64_t) override {
-            FolderScanList::AddScannedFolder(*list, r);
+            FolderScanList::AddScannedFolders(*list, std::span(&r, 1));
         }
     } sink;
     sink.list = &list;
