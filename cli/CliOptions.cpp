@@ -184,7 +184,7 @@ search   finds files (or folders) below ROOT as the Search tab does and prints
   --pattern P       name pattern: * any run of characters, ? one character,
                     case-insensitive; *.* matches every name.
   --folders-only    list folders instead of files (only with the pattern *.*).
-  --not-matching    list the files whose name is not exactly P.
+  --not-matching    list what does not match P instead.
   --no-subfolders   search ROOT itself only.
   --no-hidden, --no-temporary, --no-read-only, --no-system
                     leave out entries with that attribute.

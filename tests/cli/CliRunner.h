@@ -1,10 +1,9 @@
 #pragma once
 // Runs the built kestrane-cli (beside the test program) and collects what it
 // printed and its exit code.
-#include <QByteArray>
-#include <QCoreApplication>
+#include "support/RawProcess.h"
+
 #include <QFile>
-#include <QProcess>
 #include <QStringList>
 
 #include <functional>
@@ -13,11 +12,7 @@
 
 namespace kes::test {
 
-struct CliRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using CliRun = ProcessResult;
 
 inline QString CliPath() {
     char self[4096];
@@ -27,20 +22,17 @@ inline QString CliPath() {
     return dir + "/kestrane-cli";
 }
 
-// `inChild` runs in the child between fork and exec (drop privileges, set
-// up signals).
-inline CliRun RunCli(const QStringList& args, std::function<void()> inChild = {}) {
-    QProcess p;
-    if (inChild) p.setChildProcessModifier(inChild);
-    p.start(CliPath(), args);
-    CliRun run;
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit) return run;
-    run.exitCode = p.exitCode();
-    run.out = p.readAllStandardOutput();
-    run.err = p.readAllStandardError();
-    return run;
+// A raw path as an argument: Arg() keeps its bytes through RunCli.
+inline QString Arg(const std::string& rawPath) {
+    return QString::fromLatin1(rawPath.data(), qsizetype(rawPath.size()));
 }
 
-inline QString Arg(const std::string& rawPath) { return QFile::decodeName(QByteArray::fromStdString(rawPath)); }
+// Arguments are QStrings for convenience; Latin-1 ones made by Arg() carry
+// raw bytes, every other argument is plain ASCII here.
+inline CliRun RunCli(const QStringList& args, std::function<void()> inChild = {}) {
+    std::vector<std::string> raw;
+    for (const QString& a : args) raw.push_back(a.toLatin1().toStdString());
+    return RunRaw(QFile::encodeName(CliPath()).toStdString(), raw, inChild);
+}
 
 } // namespace kes::test

@@ -2,12 +2,15 @@
 #include "support/AwkwardTree.h"
 #include "support/PythonCsv.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <set>
 #include <sys/stat.h>
 
 using namespace kes::test;
@@ -52,10 +55,9 @@ while stack:
         total += st.st_size
 print(total, files, folders)
 )PY";
-    QProcess py;
-    py.start("python3", {"-c", script, Arg(root)});
-    if (!py.waitForFinished(120000) || py.exitCode() != 0) return std::nullopt;
-    const QList<QByteArray> f = py.readAllStandardOutput().trimmed().split(' ');
+    const ProcessResult py = RunRaw("/usr/bin/env", {"python3", "-c", script, root});
+    if (py.exitCode != 0) return std::nullopt;
+    const QList<QByteArray> f = py.out.trimmed().split(' ');
     if (f.size() != 3) return std::nullopt;
     return Counts{f[0].toULongLong(), f[1].toULongLong(), f[2].toULongLong()};
 }
@@ -170,7 +172,7 @@ TEST(KestraneCli, ARootTheUserMayNotReadExitsWith1) {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
     });
     if (run.exitCode == 99) GTEST_SKIP() << "cannot become an unprivileged user here";
-    if (run.exitCode == -1 || run.err.contains("error while loading")) GTEST_SKIP() << "nobody cannot run the program here";
+    if (run.exitCode == 127 || run.err.contains("error while loading")) GTEST_SKIP() << "nobody cannot run the program here";
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains("Permission denied")) << run.err.toStdString();
 }
@@ -258,5 +260,93 @@ TEST(KestraneCli, CtrlCStopsTheWalkWritesWhatWasFoundAndExitsWith130) {
         ASSERT_GE(rows->size(), 1u);
         EXPECT_EQ((*rows)[0][0], "Name");
         EXPECT_LT(rows->size(), tree.ownBytes().size() + 1);
+    }
+}
+
+namespace {
+
+// The names (raw bytes) of the rows of a CSV written by kestrane-cli.
+std::set<std::string> CsvNames(const QString& file) {
+    std::set<std::string> names;
+    const auto rows = ReadCsvWithPython(file);
+    if (!rows) return {"<unreadable>"};
+    for (std::size_t i = 1; i < rows->size(); ++i) names.insert((*rows)[i][0]);
+    return names;
+}
+
+void SetModified(const std::string& path, int year, int month, int day) {
+    QDateTime t(QDate(year, month, day), QTime(12, 0));
+    struct timespec times[2];
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = t.toSecsSinceEpoch();
+    times[1].tv_nsec = 0;
+    ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+} // namespace
+
+TEST(KestraneCli, SearchOptionsChooseTheSameRowsAsTheTabWould) {
+    REQUIRE_CLI();
+    AwkwardTree tree;
+    ASSERT_TRUE(tree.ok());
+    const std::string r = tree.root();
+    SetModified(r + "/comma,name/x,y.csv", 2020, 1, 15);
+    ::chmod((r + "/say \"hi\"/a \"q\".txt").c_str(), 0444); // read-only
+    const std::set<std::string> allFiles = {"root.txt", ".hidden", "link", "a \"q\".txt", "x,y.csv",
+                                            "line\nfile", "cr\r\nlf", "\xe9t\xe9", "big.bin"};
+    auto without = [&](std::set<std::string> s, std::initializer_list<std::string> out) {
+        for (const auto& n : out) s.erase(n);
+        return s;
+    };
+    struct Case {
+        QStringList options;
+        std::set<std::string> names;
+    } cases[] = {
+        {{}, allFiles},
+        {{"--pattern", "*.TXT"}, {"root.txt", "a \"q\".txt"}},
+        {{"--pattern", "*.txt", "--not-matching"}, without(allFiles, {"root.txt", "a \"q\".txt"})},
+        {{"--pattern", "root.txt", "--not-matching"}, without(allFiles, {"root.txt"})},
+        {{"--folders-only"}, {"say \"hi\"", "comma,name", "new\nline", "bad\xff\xfe", "-dash", "deep"}},
+        {{"--folders-only", "--pattern", "*.txt"}, {}},
+        {{"--no-subfolders"}, {"root.txt", ".hidden", "link"}},
+        {{"--no-subfolders", "--folders-only"}, {"say \"hi\"", "comma,name", "new\nline", "bad\xff\xfe", "-dash"}},
+        {{"--no-hidden"}, without(allFiles, {".hidden"})},
+        {{"--no-read-only"}, without(allFiles, {"a \"q\".txt"})},
+        {{"--date", "modified", "--before", "2020-01-15"}, {"x,y.csv"}},
+        {{"--before", "2020-01-14"}, {}},
+        {{"--date", "modified", "--after", "2020-01-16"}, without(allFiles, {"x,y.csv"})},
+        {{"--date", "modified", "--between", "2020-01-15", "2020-01-15"}, {"x,y.csv"}},
+    };
+    QTemporaryDir out;
+    for (const Case& c : cases) {
+        const QString csv = out.filePath("s.csv");
+        const CliRun run = RunCli(QStringList{"search", Arg(r), "--csv", csv} + c.options);
+        ASSERT_EQ(run.exitCode, 0) << c.options.join(' ').toStdString() << run.err.toStdString();
+        EXPECT_EQ(CsvNames(csv), c.names) << c.options.join(' ').toStdString();
+        EXPECT_TRUE(run.out.contains(" Files in ") && run.out.contains(" Subfolders. Search Time "))
+            << run.out.toStdString();
+    }
+}
+
+TEST(KestraneCli, SearchTotalsMatchAnIndependentCount) {
+    REQUIRE_CLI();
+    AwkwardTree tree;
+    ASSERT_TRUE(tree.ok());
+    ASSERT_EQ(::link((tree.root() + "/bad\xff\xfe/\xe9t\xe9").c_str(), (tree.root() + "/hard").c_str()), 0);
+    std::vector<std::string> roots = {tree.root()};
+    if (QDir("/usr/include").exists()) roots.push_back("/usr/include");
+    for (const std::string& root : roots) {
+        const auto expected = PythonCount(root);
+        ASSERT_TRUE(expected.has_value());
+        const CliRun run = RunCli({"search", Arg(root)});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QString text = QString::fromUtf8(run.out).trimmed();
+        const QRegularExpressionMatch m =
+            QRegularExpression(R"(^(.*)\. ([\d,]+) Files in ([\d,]+) Subfolders\. Search Time [\d.,]+ (seconds|minutes)$)")
+                .match(text);
+        ASSERT_TRUE(m.hasMatch()) << text.toStdString();
+        EXPECT_EQ(BytesOf(m.captured(1)), expected->bytes) << root;
+        EXPECT_EQ(CountOf(m.captured(2)), expected->files) << root;
+        EXPECT_EQ(CountOf(m.captured(3)), expected->folders) << root;
     }
 }

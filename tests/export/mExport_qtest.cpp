@@ -3,17 +3,19 @@
 #include "app/mRegistry.h"
 #include "export/mExport.h"
 #include "scan/FolderScanList.h"
+#include "scan/ResultListTypes.h"
 #include "scan/ResultModel.h"
+#include "scan/SearchHitQueue.h"
 #include "scan/mConvertTime.h"
 #include "scan/mSrchList.h"
 #include "support/AwkwardTree.h"
 #include "support/PythonCsv.h"
+#include "support/RawProcess.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempSettings.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QtTest>
 
 #include <csignal>
@@ -98,6 +100,7 @@ private slots:
     void aPlaceThatCannotBeWrittenShowsTheErrorAndLeavesNoFile();
     void aWriteThatFailsMidwayKeepsTheEarlierFile();
     void awkwardNamesRoundTripAndMatchTheCommandLine();
+    void searchListsMatchTheCommandLine();
 
 private:
     std::unique_ptr<test::TempSettings> settings_;
@@ -390,10 +393,9 @@ void mExportTest::awkwardNamesRoundTripAndMatchTheCommandLine() {
     const QString cli = QCoreApplication::applicationDirPath() + "/kestrane-cli";
     QVERIFY2(QFile::exists(cli), "build kestrane-cli first");
     const QString fromCli = jobs().filePath("cli.csv");
-    QProcess p;
-    p.start(cli, {"scan", QFile::decodeName(QByteArray::fromStdString(tree.root())), "--csv", fromCli});
-    QVERIFY(p.waitForFinished(60000));
-    QCOMPARE(p.exitCode(), 0);
+    const test::ProcessResult p = test::RunRaw(QFile::encodeName(cli).toStdString(),
+                                               {"scan", tree.root(), "--csv", fromCli.toStdString()});
+    QCOMPARE(p.exitCode, 0);
     QCOMPARE(ReadFile(fromCli), ReadFile(exported));
 
     const auto rows = test::ReadCsvWithPython(exported);
@@ -417,6 +419,73 @@ void mExportTest::awkwardNamesRoundTripAndMatchTheCommandLine() {
     std::set<std::string> expected;
     for (const auto& [path, bytes] : tree.ownBytes()) expected.insert(path);
     QCOMPARE(names, expected);
+}
+
+// One folder searched without its subfolders gives one batch of hits, so the
+// window and the command line list the same rows in the same order.
+void mExportTest::searchListsMatchTheCommandLine() {
+    test::AwkwardTree tree;
+    QVERIFY(tree.ok());
+    const QString cli = QCoreApplication::applicationDirPath() + "/kestrane-cli";
+    QVERIFY2(QFile::exists(cli), "build kestrane-cli first");
+    struct Case {
+        std::string folder;
+        bool foldersOnly;
+    } cases[] = {
+        {tree.root() + "/new\nline", false},
+        {tree.root() + "/bad\xff\xfe", false},
+        {tree.root() + "/say \"hi\"", false},
+        {tree.root(), false},
+        {tree.root(), true},
+    };
+    frmExplorer w;
+    for (const Case& c : cases) {
+        ResultModel list(ResultModel::ListKind::Search);
+        ResultListTypes::UseFileTypeNames(list);
+        SearchHitQueue hits;
+        mSearch::SearchState state;
+        state.Path = c.folder;
+        state.Pattern = "*.*";
+        mSearch::SearchOptions options;
+        options.Subfolders = false;
+        options.IncludeFiles = !c.foldersOnly;
+        options.IncludeFolders = c.foldersOnly;
+        std::atomic<bool> cancel{false};
+        mSearch::RunSearch(state, options, cancel, hits);
+        hits.MoveInto(list);
+        QVERIFY(list.rowCountAll() > 0);
+
+        const QString exported = jobs().filePath("window.csv");
+        test::ScriptedMessages msgs;
+        msgs.expect("Check Boxes Detected", MsgAnswer::No);
+        msgs.expect("Export Completed", MsgAnswer::No);
+        QVERIFY(mExport::SaveListViewToFile(w, list, exported));
+
+        const QString fromCli = jobs().filePath("cli.csv");
+        std::vector<std::string> args{"search", c.folder, "--no-subfolders", "--csv", fromCli.toStdString()};
+        if (c.foldersOnly) args.push_back("--folders-only");
+        const test::ProcessResult p = test::RunRaw(QFile::encodeName(cli).toStdString(), args);
+        QVERIFY2(p.exitCode == 0, p.err.constData());
+        QCOMPARE(ReadFile(fromCli), ReadFile(exported));
+
+        // Python reads back the names, the exact sizes, the folder and the dates.
+        const auto rows = test::ReadCsvWithPython(exported);
+        QVERIFY(rows.has_value());
+        QCOMPARE(rows->size(), std::size_t(list.rowCountAll()) + 1);
+        for (std::size_t i = 1; i < rows->size(); ++i) {
+            const auto& f = (*rows)[i];
+            QCOMPARE(f.size(), 8u);
+            QCOMPARE(f[2], c.folder);
+            const std::string full = c.folder + "/" + f[0];
+            struct stat st;
+            QVERIFY2(::lstat(full.c_str(), &st) == 0, full.c_str());
+            QCOMPARE(f[1], S_ISDIR(st.st_mode) ? std::string("0") : std::to_string(st.st_size));
+            const platform::FileTime mtime =
+                platform::FileTime(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+            QCOMPARE(QString::fromStdString(f[4]), mConvertTime::FileTimeToText(mtime));
+            QCOMPARE(f[7], std::string());
+        }
+    }
 }
 
 QTEST_MAIN(mExportTest)
