@@ -6,8 +6,10 @@
 
 Makes (or reuses) the generated trees of bench/gen_tree.py, then, per tree,
 times in one run:
-  scan:   kestrane-cli scan, du -sb, ncdu -0 -o, gdu -n
-  search: kestrane-cli search --pattern '*.txt' / '*.*', find, fd
+  scan:   kestrane-cli scan (also with --csv, the folder list written to
+          /dev/null), du -sb, ncdu -0 -o, gdu -n
+  search: kestrane-cli search --pattern '*.txt' / '*.*' (also with --csv),
+          find, fd
 Each command runs once untimed (warm cache) and then --runs times; the table
 shows the median wall time, the peak memory of the median run, and the
 ratio peer / kestrane-cli (above 1: kestrane-cli is faster). Tools that are
@@ -82,7 +84,8 @@ def tool(*names):
 
 def groups(cli, root):
     du, ncdu, gdu, find, fd = tool("du"), tool("ncdu"), tool("gdu"), tool("find"), tool("fd", "fdfind")
-    scan = [("kestrane-cli scan", [cli, "scan", root])]
+    scan = [("kestrane-cli scan", [cli, "scan", root]),
+            ("kestrane-cli scan --csv", [cli, "scan", root, "--csv", "/dev/null"])]
     if du:
         scan.append(("du -sb", [du, "-sb", root]))
     if ncdu:
@@ -94,7 +97,8 @@ def groups(cli, root):
         txt.append(("find -iname *.txt", [find, root, "-iname", "*.txt", "!", "-type", "d"]))
     if fd:
         txt.append(("fd -u -i -g *.txt", [fd, "-u", "-i", "-g", "*.txt", "-t", "f", "-t", "l", root]))
-    every = [("kestrane-cli search *.*", [cli, "search", root])]
+    every = [("kestrane-cli search *.*", [cli, "search", root]),
+             ("kestrane-cli search --csv", [cli, "search", root, "--csv", "/dev/null"])]
     if find:
         every.append(("find ! -type d", [find, root, "!", "-type", "d"]))
     if fd:

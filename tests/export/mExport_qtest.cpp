@@ -95,6 +95,7 @@ private slots:
     void saveDialogAndStatusTexts();
     void folderListLinesHaveSixFieldsAndExactBytes();
     void txtFileHasTheSameContent();
+    void rowsAreWrittenInTheListsCurrentOrder();
     void tabsWithoutRowsSayThereIsNothingToExport_data();
     void tabsWithoutRowsSayThereIsNothingToExport();
     void aPlaceThatCannotBeWrittenShowsTheErrorAndLeavesNoFile();
@@ -277,6 +278,24 @@ void mExportTest::txtFileHasTheSameContent() {
     }
     QVERIFY(contents[0].startsWith("\"Name\","));
     QCOMPARE(contents[1], contents[0]);
+}
+
+void mExportTest::rowsAreWrittenInTheListsCurrentOrder() {
+    frmExplorer w;
+    ResultModel list(ResultModel::ListKind::Search);
+    FillSearchList(list);
+    list.applyOrder({2, 0, 1}); // as a sort leaves it
+    list.setChecked(0, true);   // the row shown first: "folder"
+    list.setChecked(2, true);
+    const QString path = jobs().filePath("sorted.csv");
+    test::ScriptedMessages msgs;
+    msgs.expect("Check Boxes Detected", MsgAnswer::Yes);
+    msgs.expect("Export Completed", MsgAnswer::No);
+    QVERIFY(mExport::SaveListViewToFile(w, list, path));
+    const QList<QByteArray> lines = Lines(ReadFile(path));
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(lines[1].startsWith("\"folder\",\"0\",\"/data/\",\"File Folder\","));
+    QVERIFY(lines[2].startsWith("\"two \"\"quoted\"\".txt\",\"1234567\","));
 }
 
 void mExportTest::tabsWithoutRowsSayThereIsNothingToExport_data() {
