@@ -58,10 +58,14 @@ ParseOutcome ParseArguments(const std::vector<std::string>& args) {
         out.request = req;
         return out;
     }
-    if (first == "scan") req.command = Command::Scan;
-    else if (first == "search") req.command = Command::Search;
-    else if (!first.empty() && first[0] == '-') return fail("unknown option '" + first + "'");
-    else return fail("unknown command '" + first + "' (scan or search)");
+    if (first == "scan")
+        req.command = Command::Scan;
+    else if (first == "search")
+        req.command = Command::Search;
+    else if (!first.empty() && first[0] == '-')
+        return fail("unknown option '" + first + "'");
+    else
+        return fail("unknown command '" + first + "' (scan or search)");
     const bool search = req.command == Command::Search;
 
     std::vector<std::string> positional;

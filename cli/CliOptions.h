@@ -10,8 +10,8 @@ namespace kes::cli {
 
 // Exit codes of kestrane-cli.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;   // root missing or unreadable, CSV not written
-inline constexpr int kExitUsage = 2;     // bad option or argument
+inline constexpr int kExitFailure = 1;       // root missing or unreadable, CSV not written
+inline constexpr int kExitUsage = 2;         // bad option or argument
 inline constexpr int kExitInterrupted = 130; // Ctrl+C: what was found is still written
 
 enum class Command { Help, Version, Scan, Search };

@@ -29,7 +29,8 @@ std::string WriteListCsv(const ResultModel& list, const std::string& path) {
     const std::vector<int> rows = ResultCsv::IncludedRows(list, ResultCsv::Rows::All);
     if (path == "-") {
         int error = 0;
-        if (ResultCsv::Write(list, rows, [&](std::string_view b) { return WriteToStdout(b, error); }))
+        if (ResultCsv::Write(list, rows,
+                             [&](std::string_view b) { return WriteToStdout(b, error); }))
             return {};
         return std::string("cannot write the CSV to standard output: ") + std::strerror(error);
     }

@@ -8,11 +8,15 @@ namespace {
 std::atomic<bool> g_interrupted{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the flag is set from a signal handler");
 
-extern "C" void OnInterrupt(int) { g_interrupted.store(true); }
+extern "C" void OnInterrupt(int) {
+    g_interrupted.store(true);
+}
 
 } // namespace
 
-std::atomic<bool>& InterruptFlag() { return g_interrupted; }
+std::atomic<bool>& InterruptFlag() {
+    return g_interrupted;
+}
 
 void CatchInterrupt() {
     struct sigaction sa {};

@@ -57,7 +57,8 @@ int RunScanCommand(const CliRequest& request) {
     const auto texts = FolderScanTexts::SummaryTexts(state);
     for (int i = 1; i <= FolderScanTexts::kSummaryFields; ++i) {
         const QString& text = texts[std::size_t(i - 1)];
-        PrintLine(out, FolderScanTexts::SummaryLabel(i) + (text.isEmpty() ? QString() : " " + text));
+        PrintLine(out,
+                  FolderScanTexts::SummaryLabel(i) + (text.isEmpty() ? QString() : " " + text));
     }
     return FinishRun(request, list.get());
 }

@@ -49,15 +49,29 @@ mSearch::SearchOptions OptionsOf(const SearchChoices& c) {
 
 void SetDateTest(mSearch::SearchState& state, const SearchChoices& c) {
     switch (c.relation) {
-    case DateRelation::None: state.DateMode = mSearch::DateTest::None; return;
-    case DateRelation::Before: state.DateMode = mSearch::DateTest::Before; break;
-    case DateRelation::After: state.DateMode = mSearch::DateTest::After; break;
-    case DateRelation::Between: state.DateMode = mSearch::DateTest::Between; break;
+    case DateRelation::None:
+        state.DateMode = mSearch::DateTest::None;
+        return;
+    case DateRelation::Before:
+        state.DateMode = mSearch::DateTest::Before;
+        break;
+    case DateRelation::After:
+        state.DateMode = mSearch::DateTest::After;
+        break;
+    case DateRelation::Between:
+        state.DateMode = mSearch::DateTest::Between;
+        break;
     }
     switch (c.dateKind) {
-    case DateKind::Modified: state.DateKind = mSearch::TimeKind::Modified; break;
-    case DateKind::Created: state.DateKind = mSearch::TimeKind::Created; break;
-    case DateKind::Accessed: state.DateKind = mSearch::TimeKind::Accessed; break;
+    case DateKind::Modified:
+        state.DateKind = mSearch::TimeKind::Modified;
+        break;
+    case DateKind::Created:
+        state.DateKind = mSearch::TimeKind::Created;
+        break;
+    case DateKind::Accessed:
+        state.DateKind = mSearch::TimeKind::Accessed;
+        break;
     }
     state.Date1 = CalendarDateOf(c.date1);
     if (c.relation == DateRelation::Between) state.Date2 = CalendarDateOf(c.date2);

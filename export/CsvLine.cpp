@@ -15,6 +15,8 @@ void AppendField(std::string& line, std::string_view value) {
     line.append("\",");
 }
 
-void EndLine(std::string& line) { line.append("\r\n"); }
+void EndLine(std::string& line) {
+    line.append("\r\n");
+}
 
 } // namespace kes::CsvLine

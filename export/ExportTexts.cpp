@@ -14,7 +14,8 @@ QString NothingToExportText(const QString& tabKey) {
 }
 
 QString ExportingStatus(const ListTexts& list) {
-    return QStringLiteral("Export ") + QString::fromLatin1(list.defaultName) + QStringLiteral("...");
+    return QStringLiteral("Export ") + QString::fromLatin1(list.defaultName) +
+           QStringLiteral("...");
 }
 
 QString SaveDialogTitle(const ListTexts& list) {

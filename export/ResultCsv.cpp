@@ -29,7 +29,8 @@ std::vector<int> IncludedRows(const ResultModel& list, Rows rows) {
 }
 
 void AppendHeaderLine(std::string& out, const ResultModel& list) {
-    for (const ResultColumn c : list.columns()) AppendText(out, ResultModel::columnTitle(c));
+    for (const ResultColumn c : list.columns())
+        AppendText(out, ResultModel::columnTitle(c));
     CsvLine::EndLine(out);
 }
 

@@ -82,8 +82,8 @@ bool SaveListViewToFile(frmExplorer& window, const ResultModel& list, const QStr
     if (which != MsgAnswer::Yes && which != MsgAnswer::No) return false;
     const bool checkedOnly = which == MsgAnswer::Yes;
 
-    const std::vector<int> rows =
-        ResultCsv::IncludedRows(list, checkedOnly ? ResultCsv::Rows::CheckedOnly : ResultCsv::Rows::All);
+    const std::vector<int> rows = ResultCsv::IncludedRows(
+        list, checkedOnly ? ResultCsv::Rows::CheckedOnly : ResultCsv::Rows::All);
     if (rows.empty()) {
         ShowMessage(&window, QString::fromLatin1(T::kNoDataTitle),
                     QString::fromLatin1(checkedOnly ? T::kNoCheckedRowsText : T::kNoRowsText),
@@ -97,8 +97,8 @@ bool SaveListViewToFile(frmExplorer& window, const ResultModel& list, const QStr
         if (done % kStatusEveryRows == 0 || done == rows.size())
             window.SetStatusText(T::GatheringStatus(double(done)));
     };
-    const bool wrote =
-        ResultCsv::Write(list, rows, [&](std::string_view bytes) { return file.Write(bytes); }, progress);
+    const bool wrote = ResultCsv::Write(
+        list, rows, [&](std::string_view bytes) { return file.Write(bytes); }, progress);
     window.SetStatusText(T::WritingStatus(double(rows.size())));
     if (!wrote || !file.Commit()) return Fail(window, file.Error());
 

@@ -25,7 +25,8 @@ mode_t CurrentUmask() {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+        if (line.rfind("Umask:", 0) == 0)
+            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
     }
     return 022;
 }
@@ -40,7 +41,9 @@ WholeFileWriter::WholeFileWriter(std::string path) : target_(std::move(path)) {
     }
 }
 
-WholeFileWriter::~WholeFileWriter() { discard(); }
+WholeFileWriter::~WholeFileWriter() {
+    discard();
+}
 
 bool WholeFileWriter::fail(int number) {
     failed_ = true;

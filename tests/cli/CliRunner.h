@@ -31,7 +31,8 @@ inline QString Arg(const std::string& rawPath) {
 // raw bytes, every other argument is plain ASCII here.
 inline CliRun RunCli(const QStringList& args, std::function<void()> inChild = {}) {
     std::vector<std::string> raw;
-    for (const QString& a : args) raw.push_back(a.toLatin1().toStdString());
+    for (const QString& a : args)
+        raw.push_back(a.toLatin1().toStdString());
     return RunRaw(QFile::encodeName(CliPath()).toStdString(), raw, inChild);
 }
 

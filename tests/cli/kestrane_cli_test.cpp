@@ -17,10 +17,13 @@ using namespace kes::test;
 
 namespace {
 
-bool CliBuilt() { return QFile::exists(CliPath()); }
+bool CliBuilt() {
+    return QFile::exists(CliPath());
+}
 
-#define REQUIRE_CLI() \
-    if (!CliBuilt()) FAIL() << "kestrane-cli is not built beside the tests: " << CliPath().toStdString()
+#define REQUIRE_CLI()                                                                              \
+    if (!CliBuilt())                                                                               \
+    FAIL() << "kestrane-cli is not built beside the tests: " << CliPath().toStdString()
 
 // The numbers of a scan as an independent walk counts them: links are not
 // followed (a link is a file of its own size), a file with several hard
@@ -84,9 +87,9 @@ std::map<QString, QString> SummaryLines(const QByteArray& out) {
     return lines;
 }
 
-const QStringList kSummaryLabels = {"Total Size:", "Number of Folders:", "Number of Files:",
-                                    "Largest Folder:", "Largest File:", "Average Folder Size:",
-                                    "Average File Size:", "Largest File Location:"};
+const QStringList kSummaryLabels = {
+    "Total Size:",   "Number of Folders:",   "Number of Files:",   "Largest Folder:",
+    "Largest File:", "Average Folder Size:", "Average File Size:", "Largest File Location:"};
 
 } // namespace
 
@@ -106,21 +109,25 @@ TEST(KestraneCli, BadOptionsAreExplainedAndExitWith2) {
         {{"scan", root, "--pattern", "*.txt"}, "unknown option '--pattern' for scan"},
         {{"scan", root, "--csv"}, "--csv needs a file name"},
         {{"search", root, "--bogus"}, "unknown option '--bogus' for search"},
-        {{"search", root, "--date", "born", "--after", "2024-01-01"}, "--date needs modified, created or accessed"},
+        {{"search", root, "--date", "born", "--after", "2024-01-01"},
+         "--date needs modified, created or accessed"},
         {{"search", root, "--date", "modified"}, "--date needs --before, --after or --between"},
         {{"search", root, "--before", "2024-13-01"}, "--before needs a date written YYYY-MM-DD"},
         {{"search", root, "--after", "2023-02-29"}, "--after needs a date written YYYY-MM-DD"},
         {{"search", root, "--after", "5/3/2024"}, "--after needs a date written YYYY-MM-DD"},
         {{"search", root, "--between", "2024-01-01"}, "--between needs two dates"},
-        {{"search", root, "--between", "2024-02-01", "2024-01-01"}, "second date of --between is before the first"},
-        {{"search", root, "--before", "2024-01-01", "--after", "2023-01-01"}, "only one of --before, --after and --between"},
+        {{"search", root, "--between", "2024-02-01", "2024-01-01"},
+         "second date of --between is before the first"},
+        {{"search", root, "--before", "2024-01-01", "--after", "2023-01-01"},
+         "only one of --before, --after and --between"},
         {{"search", root, "--pattern"}, "--pattern needs a name pattern"},
         {{"search", root, "--no-hidden=yes"}, "unknown option '--no-hidden=yes'"},
     };
     for (const Case& c : cases) {
         const CliRun run = RunCli(c.args);
         EXPECT_EQ(run.exitCode, 2) << c.args.join(' ').toStdString();
-        EXPECT_TRUE(run.err.contains(c.says)) << c.args.join(' ').toStdString() << " said: " << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.says))
+            << c.args.join(' ').toStdString() << " said: " << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty());
     }
 }
@@ -135,7 +142,9 @@ TEST(KestraneCli, HelpAndVersion) {
     }
     const CliRun version = RunCli({"--version"});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_TRUE(QRegularExpression(R"(^kestrane-cli \d+\.\d+\.\d+\n$)").match(QString(version.out)).hasMatch())
+    EXPECT_TRUE(QRegularExpression(R"(^kestrane-cli \d+\.\d+\.\d+\n$)")
+                    .match(QString(version.out))
+                    .hasMatch())
         << version.out.toStdString();
 }
 
@@ -172,7 +181,8 @@ TEST(KestraneCli, ARootTheUserMayNotReadExitsWith1) {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
     });
     if (run.exitCode == 99) GTEST_SKIP() << "cannot become an unprivileged user here";
-    if (run.exitCode == 127 || run.err.contains("error while loading")) GTEST_SKIP() << "nobody cannot run the program here";
+    if (run.exitCode == 127 || run.err.contains("error while loading"))
+        GTEST_SKIP() << "nobody cannot run the program here";
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains("Permission denied")) << run.err.toStdString();
 }
@@ -182,7 +192,9 @@ TEST(KestraneCli, ScanTotalsMatchAnIndependentCount) {
     AwkwardTree tree;
     ASSERT_TRUE(tree.ok());
     // A second hard link of the 12-byte file adds no bytes.
-    ASSERT_EQ(::link((tree.root() + "/bad\xff\xfe/\xe9t\xe9").c_str(), (tree.root() + "/hard").c_str()), 0);
+    ASSERT_EQ(
+        ::link((tree.root() + "/bad\xff\xfe/\xe9t\xe9").c_str(), (tree.root() + "/hard").c_str()),
+        0);
     std::vector<std::string> roots = {tree.root()};
     if (QDir("/usr/include").exists()) roots.push_back("/usr/include");
     for (const std::string& root : roots) {
@@ -191,7 +203,8 @@ TEST(KestraneCli, ScanTotalsMatchAnIndependentCount) {
         const CliRun run = RunCli({"scan", Arg(root)});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         auto lines = SummaryLines(run.out);
-        for (const QString& label : kSummaryLabels) EXPECT_TRUE(lines.count(label)) << label.toStdString();
+        for (const QString& label : kSummaryLabels)
+            EXPECT_TRUE(lines.count(label)) << label.toStdString();
         EXPECT_EQ(BytesOf(lines["Total Size:"]), expected->bytes) << root;
         EXPECT_EQ(CountOf(lines["Number of Files:"]), expected->files) << root;
         EXPECT_EQ(CountOf(lines["Number of Folders:"]), expected->folders) << root;
@@ -225,7 +238,8 @@ TEST(KestraneCli, ScanCsvHoldsEveryFolderAndGoesToStandardOutputOnDash) {
     EXPECT_TRUE(toStdout.err.contains("Total Size: "));
 
     // A CSV that cannot be written is reported and fails the run.
-    const CliRun bad = RunCli({"scan", Arg(tree.root()), "--csv", dir.filePath("scan.csv/under-a-file")});
+    const CliRun bad =
+        RunCli({"scan", Arg(tree.root()), "--csv", dir.filePath("scan.csv/under-a-file")});
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_TRUE(bad.err.contains("Not a directory")) << bad.err.toStdString();
 }
@@ -270,7 +284,8 @@ std::set<std::string> CsvNames(const QString& file) {
     std::set<std::string> names;
     const auto rows = ReadCsvWithPython(file);
     if (!rows) return {"<unreadable>"};
-    for (std::size_t i = 1; i < rows->size(); ++i) names.insert((*rows)[i][0]);
+    for (std::size_t i = 1; i < rows->size(); ++i)
+        names.insert((*rows)[i][0]);
     return names;
 }
 
@@ -292,10 +307,12 @@ TEST(KestraneCli, SearchOptionsChooseTheSameRowsAsTheTabWould) {
     const std::string r = tree.root();
     SetModified(r + "/comma,name/x,y.csv", 2020, 1, 15);
     ::chmod((r + "/say \"hi\"/a \"q\".txt").c_str(), 0444); // read-only
-    const std::set<std::string> allFiles = {"root.txt", ".hidden", "link", "a \"q\".txt", "x,y.csv",
-                                            "line\nfile", "cr\r\nlf", "\xe9t\xe9", "big.bin"};
+    const std::set<std::string> allFiles = {"root.txt",    ".hidden",   "link",
+                                            "a \"q\".txt", "x,y.csv",   "line\nfile",
+                                            "cr\r\nlf",    "\xe9t\xe9", "big.bin"};
     auto without = [&](std::set<std::string> s, std::initializer_list<std::string> out) {
-        for (const auto& n : out) s.erase(n);
+        for (const auto& n : out)
+            s.erase(n);
         return s;
     };
     struct Case {
@@ -306,10 +323,12 @@ TEST(KestraneCli, SearchOptionsChooseTheSameRowsAsTheTabWould) {
         {{"--pattern", "*.TXT"}, {"root.txt", "a \"q\".txt"}},
         {{"--pattern", "*.txt", "--not-matching"}, without(allFiles, {"root.txt", "a \"q\".txt"})},
         {{"--pattern", "root.txt", "--not-matching"}, without(allFiles, {"root.txt"})},
-        {{"--folders-only"}, {"say \"hi\"", "comma,name", "new\nline", "bad\xff\xfe", "-dash", "deep"}},
+        {{"--folders-only"},
+         {"say \"hi\"", "comma,name", "new\nline", "bad\xff\xfe", "-dash", "deep"}},
         {{"--folders-only", "--pattern", "*.txt"}, {}},
         {{"--no-subfolders"}, {"root.txt", ".hidden", "link"}},
-        {{"--no-subfolders", "--folders-only"}, {"say \"hi\"", "comma,name", "new\nline", "bad\xff\xfe", "-dash"}},
+        {{"--no-subfolders", "--folders-only"},
+         {"say \"hi\"", "comma,name", "new\nline", "bad\xff\xfe", "-dash"}},
         {{"--no-hidden"}, without(allFiles, {".hidden"})},
         {{"--no-read-only"}, without(allFiles, {"a \"q\".txt"})},
         {{"--date", "modified", "--before", "2020-01-15"}, {"x,y.csv"}},
@@ -332,7 +351,9 @@ TEST(KestraneCli, SearchTotalsMatchAnIndependentCount) {
     REQUIRE_CLI();
     AwkwardTree tree;
     ASSERT_TRUE(tree.ok());
-    ASSERT_EQ(::link((tree.root() + "/bad\xff\xfe/\xe9t\xe9").c_str(), (tree.root() + "/hard").c_str()), 0);
+    ASSERT_EQ(
+        ::link((tree.root() + "/bad\xff\xfe/\xe9t\xe9").c_str(), (tree.root() + "/hard").c_str()),
+        0);
     std::vector<std::string> roots = {tree.root()};
     if (QDir("/usr/include").exists()) roots.push_back("/usr/include");
     for (const std::string& root : roots) {
@@ -342,7 +363,8 @@ TEST(KestraneCli, SearchTotalsMatchAnIndependentCount) {
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         const QString text = QString::fromUtf8(run.out).trimmed();
         const QRegularExpressionMatch m =
-            QRegularExpression(R"(^(.*)\. ([\d,]+) Files in ([\d,]+) Subfolders\. Search Time [\d.,]+ (seconds|minutes)$)")
+            QRegularExpression(
+                R"(^(.*)\. ([\d,]+) Files in ([\d,]+) Subfolders\. Search Time [\d.,]+ (seconds|minutes)$)")
                 .match(text);
         ASSERT_TRUE(m.hasMatch()) << text.toStdString();
         EXPECT_EQ(BytesOf(m.captured(1)), expected->bytes) << root;

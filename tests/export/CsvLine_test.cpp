@@ -42,8 +42,16 @@ TEST(CsvLine, LinesEndWithCommaThenCrLf) {
 // What matters is that another program reads every value back unchanged.
 TEST(CsvLine, PythonCsvReadsAwkwardValuesBackByteForByte) {
     const std::vector<std::string> values = {
-        "say \"hi\".txt", "a,b", "line\nbreak", "cr\rlf\r\n", std::string("bad\xff\xfe name", 10),
-        "", "\"", "trailing space ", "ünïcødé 名前", ",\",\"\r\n,",
+        "say \"hi\".txt",
+        "a,b",
+        "line\nbreak",
+        "cr\rlf\r\n",
+        std::string("bad\xff\xfe name", 10),
+        "",
+        "\"",
+        "trailing space ",
+        "ünïcødé 名前",
+        ",\",\"\r\n,",
     };
     std::string text;
     CsvLine::AppendField(text, "Name");

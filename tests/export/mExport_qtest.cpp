@@ -70,7 +70,8 @@ void FillSearchList(ResultModel& list) {
 
 std::uint64_t RowsChecked(const ResultModel& list) {
     std::uint64_t n = 0;
-    for (int r = 0; r < list.rowCountAll(); ++r) n += list.isChecked(r);
+    for (int r = 0; r < list.rowCountAll(); ++r)
+        n += list.isChecked(r);
     return n;
 }
 
@@ -83,7 +84,8 @@ private slots:
         settings_ = std::make_unique<test::TempSettings>();
         jobsDir_ = std::make_unique<QTemporaryDir>();
         QVERIFY(jobs().isValid());
-        mRegistry::WriteProgramValue("JOBPATH", "PATH", jobs().path().toStdString(), mRegistry::REG_SZ);
+        mRegistry::WriteProgramValue("JOBPATH", "PATH", jobs().path().toStdString(),
+                                     mRegistry::REG_SZ);
     }
     void cleanup() {
         jobsDir_.reset();
@@ -117,8 +119,8 @@ void mExportTest::checkBoxAnswerChoosesTheRows_data() {
     QTest::addColumn<QString>("noDataText");
     QTest::newRow("yes, one checked") << 1 << int(MsgAnswer::Yes) << 2 << QString();
     QTest::newRow("no, one checked") << 1 << int(MsgAnswer::No) << 4 << QString();
-    QTest::newRow("yes, none checked") << -1 << int(MsgAnswer::Yes) << -1
-                                       << QString("No items were checked in the results.");
+    QTest::newRow("yes, none checked")
+        << -1 << int(MsgAnswer::Yes) << -1 << QString("No items were checked in the results.");
     QTest::newRow("no, none checked") << -1 << int(MsgAnswer::No) << 4 << QString();
     QTest::newRow("cancel") << 1 << int(MsgAnswer::Cancel) << -1 << QString();
 }
@@ -136,11 +138,12 @@ void mExportTest::checkBoxAnswerChoosesTheRows() {
     const QString path = jobs().filePath("out.csv");
 
     test::ScriptedMessages msgs;
-    msgs.expect("Check Boxes Detected", MsgAnswer(answer),
-                "Checkboxes are enabled in the result list. \r\nDo you wish to save only the results "
-                "that have been checked?\r\n\r\nClick 'Yes' to save only checked items.\r\nClick "
-                "'No' to save all items, ignoring checked items.\r\nClick 'Cancel' to abort save "
-                "operation.");
+    msgs.expect(
+        "Check Boxes Detected", MsgAnswer(answer),
+        "Checkboxes are enabled in the result list. \r\nDo you wish to save only the results "
+        "that have been checked?\r\n\r\nClick 'Yes' to save only checked items.\r\nClick "
+        "'No' to save all items, ignoring checked items.\r\nClick 'Cancel' to abort save "
+        "operation.");
     if (!noDataText.isEmpty()) msgs.expect("No data to write to file.", MsgAnswer::Ok, noDataText);
     if (lines > 0) msgs.expect("Export Completed", MsgAnswer::No);
 
@@ -152,12 +155,15 @@ void mExportTest::checkBoxAnswerChoosesTheRows() {
     if (lines > 0) {
         const QList<QByteArray> got = Lines(ReadFile(path));
         QCOMPARE(got.size(), lines);
-        QCOMPARE(got[0], QByteArray("\"Name\",\"Size\",\"In Folder\",\"Type\",\"Modified\",\"Created\",\"Accessed\","));
-        if (lines == 2) QVERIFY(got[1].startsWith("\"two \"\"quoted\"\".txt\",\"1234567\",\"/data/sub\","));
+        QCOMPARE(
+            got[0],
+            QByteArray(
+                "\"Name\",\"Size\",\"In Folder\",\"Type\",\"Modified\",\"Created\",\"Accessed\","));
+        if (lines == 2)
+            QVERIFY(got[1].startsWith("\"two \"\"quoted\"\".txt\",\"1234567\",\"/data/sub\","));
         QCOMPARE(w.StatusText(), QString("Export Complete"));
     }
-    if (!noDataText.isEmpty())
-        QCOMPARE(msgs.shown().back().icon, MsgIcon::Critical);
+    if (!noDataText.isEmpty()) QCOMPARE(msgs.shown().back().icon, MsgIcon::Critical);
     QCOMPARE(RowsChecked(list), checkedRow >= 0 ? 1u : 0u); // the export changes no check
 }
 
@@ -166,7 +172,8 @@ void mExportTest::saveDialogAndStatusTexts() {
         int which;
         QString title, name, firstStatus;
     } cases[] = {
-        {0, "Save Folder Utilizaton Results", "Folder Size Results", "Export Folder Size Results..."},
+        {0, "Save Folder Utilizaton Results", "Folder Size Results",
+         "Export Folder Size Results..."},
         {1, "Save Search Results", "Search Results", "Export Search Results..."},
     };
     for (const Case& c : cases) {
@@ -190,7 +197,8 @@ void mExportTest::saveDialogAndStatusTexts() {
             const SaveFileRequest& r = seen[0];
             QCOMPARE(r.title, c.title);
             QCOMPARE(r.defaultName, c.name);
-            QCOMPARE(r.filters, (QStringList{"Comma Seperated Values File (*.csv)", "Text Documents (*.txt)"}));
+            QCOMPARE(r.filters, (QStringList{"Comma Seperated Values File (*.csv)",
+                                             "Text Documents (*.txt)"}));
             QCOMPARE(QDir(r.startFolder).canonicalPath(), QDir(jobs().path()).canonicalPath());
             QCOMPARE(r.defaultSuffix, QString("csv"));
             QVERIFY(r.confirmOverwrite);
@@ -238,7 +246,8 @@ void mExportTest::folderListLinesHaveSixFieldsAndExactBytes() {
     const auto rows = test::ReadCsvWithPython(path);
     QVERIFY2(rows.has_value(), "python3 could not read the file");
     QCOMPARE(rows->size(), tree.ownBytes().size() + 1);
-    QCOMPARE((*rows)[0], (std::vector<std::string>{"Name", "Size", "Type", "Modified", "Created", "Accessed", ""}));
+    QCOMPARE((*rows)[0], (std::vector<std::string>{"Name", "Size", "Type", "Modified", "Created",
+                                                   "Accessed", ""}));
     for (std::size_t i = 1; i < rows->size(); ++i) {
         const auto& fields = (*rows)[i];
         QCOMPARE(fields.size(), 7u); // six values and the empty one after the last comma
@@ -347,18 +356,21 @@ void mExportTest::aPlaceThatCannotBeWrittenShowsTheErrorAndLeavesNoFile() {
     QStringList statuses;
     test::ScriptedMessages msgs;
     msgs.expect("Check Boxes Detected", MsgAnswer::No);
-    msgs.expect("Kestrane Explorer", MsgAnswer::Ok, QString("%1: %2").arg(ENOTDIR).arg(strerror(ENOTDIR)));
+    msgs.expect("Kestrane Explorer", MsgAnswer::Ok,
+                QString("%1: %2").arg(ENOTDIR).arg(strerror(ENOTDIR)));
     QVERIFY(!mExport::ExportResults(w, 1, list));
     QVERIFY(msgs.allShown());
     QCOMPARE(msgs.shown().back().icon, MsgIcon::Critical);
     QCOMPARE(w.StatusText(), QString("Ready"));
-    QCOMPARE(QDir(jobs().path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"plain"});
+    QCOMPARE(QDir(jobs().path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList{"plain"});
 }
 
 void mExportTest::aWriteThatFailsMidwayKeepsTheEarlierFile() {
     frmExplorer w;
     ResultModel list(ResultModel::ListKind::Search);
-    for (int i = 0; i < 3000; ++i) FillSearchList(list); // about 600 KB
+    for (int i = 0; i < 3000; ++i)
+        FillSearchList(list); // about 600 KB
     const QString path = jobs().filePath("out.csv");
     {
         QFile old(path);
@@ -375,7 +387,8 @@ void mExportTest::aWriteThatFailsMidwayKeepsTheEarlierFile() {
 
     test::ScriptedMessages msgs;
     msgs.expect("Check Boxes Detected", MsgAnswer::No);
-    msgs.expect("Kestrane Explorer", MsgAnswer::Ok, QString("%1: %2").arg(EFBIG).arg(strerror(EFBIG)));
+    msgs.expect("Kestrane Explorer", MsgAnswer::Ok,
+                QString("%1: %2").arg(EFBIG).arg(strerror(EFBIG)));
     const bool written = mExport::SaveListViewToFile(w, list, path);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
@@ -412,8 +425,9 @@ void mExportTest::awkwardNamesRoundTripAndMatchTheCommandLine() {
     const QString cli = QCoreApplication::applicationDirPath() + "/kestrane-cli";
     QVERIFY2(QFile::exists(cli), "build kestrane-cli first");
     const QString fromCli = jobs().filePath("cli.csv");
-    const test::ProcessResult p = test::RunRaw(QFile::encodeName(cli).toStdString(),
-                                               {"scan", tree.root(), "--csv", fromCli.toStdString()});
+    const test::ProcessResult p =
+        test::RunRaw(QFile::encodeName(cli).toStdString(),
+                     {"scan", tree.root(), "--csv", fromCli.toStdString()});
     QCOMPARE(p.exitCode, 0);
     QCOMPARE(ReadFile(fromCli), ReadFile(exported));
 
@@ -430,13 +444,15 @@ void mExportTest::awkwardNamesRoundTripAndMatchTheCommandLine() {
         // The modified date as the list shows it, from the folder's own time.
         struct stat st;
         QCOMPARE(::lstat(f[0].c_str(), &st), 0);
-        const platform::FileTime mtime = platform::FileTime(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        const platform::FileTime mtime =
+            platform::FileTime(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
         QCOMPARE(QString::fromStdString(f[3]), mConvertTime::FileTimeToText(mtime));
         QCOMPARE(QString::fromStdString(f[4]), list.text(r, ResultColumn::Created));
         QCOMPARE(QString::fromStdString(f[5]), list.text(r, ResultColumn::Accessed));
     }
     std::set<std::string> expected;
-    for (const auto& [path, bytes] : tree.ownBytes()) expected.insert(path);
+    for (const auto& [path, bytes] : tree.ownBytes())
+        expected.insert(path);
     QCOMPARE(names, expected);
 }
 
@@ -481,7 +497,8 @@ void mExportTest::searchListsMatchTheCommandLine() {
         QVERIFY(mExport::SaveListViewToFile(w, list, exported));
 
         const QString fromCli = jobs().filePath("cli.csv");
-        std::vector<std::string> args{"search", c.folder, "--no-subfolders", "--csv", fromCli.toStdString()};
+        std::vector<std::string> args{"search", c.folder, "--no-subfolders", "--csv",
+                                      fromCli.toStdString()};
         if (c.foldersOnly) args.push_back("--folders-only");
         const test::ProcessResult p = test::RunRaw(QFile::encodeName(cli).toStdString(), args);
         QVERIFY2(p.exitCode == 0, p.err.constData());

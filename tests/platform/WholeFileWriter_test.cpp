@@ -38,7 +38,8 @@ template <class F> int InChild(F body) {
 
 // What the folder holds besides `keep`: a temporary file left behind shows here.
 QStringList Others(const QTemporaryDir& dir, const QString& keep) {
-    QStringList names = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QStringList names =
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     names.removeAll(keep);
     return names;
 }
@@ -153,7 +154,9 @@ TEST(WholeFileWriter, ADiskThatFillsUpMidwayKeepsTheOldFileAndNoTemporary) {
     // A file size limit makes the write fail partway, as a full disk does.
     const int rc = InChild([&] {
         std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit lim{4096, 4096};
+        struct rlimit lim {
+            4096, 4096
+        };
         if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) return 10;
         WholeFileWriter w(target);
         if (!w.Open()) return 11;

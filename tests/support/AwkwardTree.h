@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <sys/stat.h>

@@ -29,7 +29,8 @@ with open(sys.argv[1], encoding='utf-8', errors='surrogateescape', newline='') a
     for (const QByteArray& line : py.readAllStandardOutput().split('\n')) {
         if (line.isEmpty()) continue;
         std::vector<std::string> fields;
-        for (const QByteArray& hex : line.split(',')) fields.push_back(QByteArray::fromHex(hex).toStdString());
+        for (const QByteArray& hex : line.split(','))
+            fields.push_back(QByteArray::fromHex(hex).toStdString());
         rows.push_back(std::move(fields));
     }
     return rows;

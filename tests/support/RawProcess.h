@@ -30,7 +30,8 @@ inline ProcessResult RunRaw(const std::string& program, const std::vector<std::s
     const std::string errPath = dir.filePath("err").toStdString();
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
 
     const pid_t pid = ::fork();
