@@ -364,7 +364,6 @@ void frmExplorer::applyTabCommandState(int p) {
     } else {
         EnableResultsCommands(false);
     }
-    if (pageHooks_[p].onShow) pageHooks_[p].onShow();
     if (p != TabSystem) {
         LayoutPage(pageHooks_[p].list, p);
         if (p != TabKestrane) mnuViewIcons_Click(currentViewMode_);

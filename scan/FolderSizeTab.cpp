@@ -28,10 +28,10 @@ namespace {
 
 // Designed places of the controls, in pixels; the widths of the location
 // list, the summary fields and the list follow the page (LayoutPage).
-constexpr int kMargin = 8;
-constexpr int kValueLeft = 128;
-constexpr int kRowPitch = 20;
-constexpr int kFieldHeight = 19;
+constexpr int kMargin = 6;
+constexpr int kValueLeft = 132; // the fields end 2,000 twips (133 px) short of the right edge
+constexpr int kRowPitch = 19;
+constexpr int kFieldHeight = 18;
 constexpr int kListTop = 216; // 3,240 twips
 
 // What the scan hands from its worker thread to the window.
@@ -130,7 +130,7 @@ FolderSizeTab::FolderSizeTab(frmExplorer& main, QWidget* page) : QObject(page), 
         connect(cmdFldrsCmd[i], &QPushButton::clicked, this, [this, i] { cmdFldrsCmd_Click(i); });
 
     for (int i = 1; i <= 8; ++i) {
-        const int y = 60 + (i - 1) * kRowPitch;
+        const int y = 58 + (i - 1) * kRowPitch;
         lblFldrs[i] = new QLabel(FolderScanTexts::SummaryLabel(i), page);
         lblFldrs[i]->setGeometry(kMargin, y, kValueLeft - kMargin, kFieldHeight);
         txtFldrs[i] = new QLineEdit(page);

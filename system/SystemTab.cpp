@@ -180,7 +180,7 @@ void SystemTab::FillDrivePanel() {
     cDriveInfo& d = *driveInfo_;
     if (!d.Present()) {
         for (QLineEdit* box : txtDrv)
-            if (box) box->clear();
+            box->clear();
         for (int i = 2; i <= 7; ++i)
             txtDiskUsage[i]->clear();
         const int type = d.DriveType();
