@@ -189,6 +189,7 @@ void SearchTab::build() {
             if (!settingDates_) dtpSrch_Change(i);
         });
     for (QComboBox* combo : cboSrch) combo->installEventFilter(this);
+    lvwSrch->installEventFilter(this);
     // A relation picked from the list applies at once, not only when the
     // list loses the focus: the second picker must be usable right after
     // "Between" was chosen.
@@ -197,6 +198,12 @@ void SearchTab::build() {
 }
 
 bool SearchTab::eventFilter(QObject* watched, QEvent* event) {
+    // The list has its real width only once it is laid out on screen.
+    if (watched == lvwSrch && event->type() == QEvent::Resize && nameColumnWanted_ &&
+        lvwSrch->isVisible()) {
+        nameColumnWanted_ = false;
+        mSrchList::SizeSearchNameColumn(*lvwSrch);
+    }
     if (event->type() == QEvent::FocusOut) {
         for (int i = 0; i < 3; ++i)
             if (watched == cboSrch[i]) cboSrch_LostFocus(i);
@@ -217,7 +224,12 @@ void SearchTab::FillSearchLocations() {
     mComboItem::PutComboItemOnTop(cboSrch[0], QStringLiteral("*.*"));
     for (const QString& relation : {kBetween, kAfter, kBefore})
         mComboItem::PutComboItemOnTop(cboSrch[2], relation);
-    mSrchList::SizeSearchNameColumn(*lvwSrch);
+    // Half of the list's width; a list not yet on screen gets it when it
+    // first shows with its real width.
+    if (lvwSrch->isVisible())
+        mSrchList::SizeSearchNameColumn(*lvwSrch);
+    else
+        nameColumnWanted_ = true;
 }
 
 void SearchTab::SetPickersToToday() {
@@ -240,6 +252,11 @@ ResultModel& SearchTab::Results() const {
 
 bool SearchTab::HasResults() const {
     return Results().rowCountAll() > 0;
+}
+
+void SearchTab::ResultsCleared() {
+    cmdSrch[2]->setEnabled(false);
+    cmdSrch[3]->setEnabled(false);
 }
 
 mSearch::SearchOptions SearchTab::ReadSearchOptions() const {
@@ -320,6 +337,7 @@ void SearchTab::RunSearch() {
     const mSearch::SearchOptions options = ReadSearchOptions();
     mSearch::SearchState state = ReadSearchCriteria();
     SearchHitQueue queue;
+    list.beginFill();
 
     frmBusy busy(owner_);
     busy.aniNdx = 103;
@@ -334,6 +352,7 @@ void SearchTab::RunSearch() {
         [&] { queue.MoveInto(list); });
     busy.exec();
     queue.MoveInto(list);
+    list.endFill();
     // A cancel confirmed before the task started leaves the state untouched.
     state.Cancelled = state.Cancelled || SearchCancelled.load();
 

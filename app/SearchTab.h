@@ -4,17 +4,7 @@
 // inside the busy dialog and tells the main window what changed through
 // SearchTabHooks.
 //
-// Wiring into the main window (page index 2):
-//   auto* tab = new SearchTab(window, window->Page(frmExplorer::TabSearch));
-//   tab->Hooks().setStatusText = [window](const QString& t) { window->SetStatusText(t); };
-//   tab->Hooks().enableResultsCommands = ...;  // Export button of tbarStandard,
-//                                              // results menu and results toolbar
-//   tab->Hooks().enableKesOptions = [window](bool on) { window->mnuKestraneKesOptions->setEnabled(on); };
-//   tab->FillSearchLocations();                // start-up, after the Folders tab's list
-//   tab->SetPickersToToday();
-//   window->onSearchNow = [tab] { tab->cmdSrch_Click(1); };
-//   File Search From Here: select the Search tab, then tab->SearchFrom(path).
-//   Page hooks: hasResults = [tab] { return tab->HasResults(); }, list = tab->lvwSrch.
+// AttachSearchTab (SearchTabWiring.h) puts it on the main window.
 #include "scan/mSearch.h"
 
 #include <QString>
@@ -69,6 +59,9 @@ public:
     // searches ("File Search From Here").
     void SearchFrom(const QString& path);
     [[nodiscard]] bool HasResults() const;
+    // After Clear Results emptied the list: "Export (F3)" and "Kestrane
+    // Operation" turn off.
+    void ResultsCleared();
     [[nodiscard]] ResultModel& Results() const;
 
     // The plain records of a search, read from the controls.
@@ -113,6 +106,7 @@ private:
     SearchTabHooks hooks_;
     QString searchStatusText_;
     bool settingDates_ = false;
+    bool nameColumnWanted_ = false;
 };
 
 } // namespace kes

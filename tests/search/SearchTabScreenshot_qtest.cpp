@@ -5,6 +5,8 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bin/SearchTabScreenshot_qtest -platform xcb
 // the pictures are taken from the screen; otherwise the widgets are rendered.
 #include "app/SearchTab.h"
+#include "app/SearchTabWiring.h"
+#include "app/frmExplorer.h"
 #include "app/frmBusy.h"
 #include "scan/ResultListView.h"
 #include "scan/ResultModel.h"
@@ -48,15 +50,14 @@ private slots:
         if (!QFileInfo(QStringLiteral("/usr")).isDir()) QSKIP("no /usr here");
         test::TempSettings settings;
         test::ScriptedMessages script;
-        QWidget window;
-        window.setWindowTitle(kProgramTitle);
-        SearchTab tab(&window, &window);
-        window.resize(1100, 760);
-        tab.resize(window.size());
-        window.show();
+        frmExplorer window;
+        SearchTab& tab = *AttachSearchTab(window);
+        window.Form_Load();
+        window.resize(1200, 860);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         tab.FillSearchLocations();
         tab.SetPickersToToday();
+        window.SelectTab(frmExplorer::TabSearch);
 
         QImage running;
         QString statusShown;
@@ -74,7 +75,7 @@ private slots:
             running = takePicture(window, busy);
         });
         poll.start(5);
-        tab.SearchFrom("/usr");
+        window.startFileSearchFrom("/usr");
         poll.stop();
 
         QVERIFY2(!running.isNull(), "the search ended before it showed its counts");

@@ -7,7 +7,13 @@
 #include "support/ScriptedMessages.h"
 #include "support/TempSettings.h"
 
+#include "scan/mComboItem.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
+#include <QSet>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -187,6 +193,28 @@ private slots:
         QCOMPARE(t.Results().rowCountAll(), 0);
         QVERIFY(!t.cmdSrch[2]->isEnabled());
         QVERIFY(!resultsCommands_);
+    }
+
+    void oddNamesAreListedWithTheirRawBytes() {
+        QTemporaryDir dir;
+        const QByteArray folder = QFile::encodeName(dir.path());
+        const QByteArray names[] = {"bad\xff\xfe.txt", "new\nline.txt", "say \"hi\".txt",
+                                    "x[1].txt", "-dash.txt"};
+        for (const QByteArray& name : names) {
+            const int fd = ::open((folder + '/' + name).constData(), O_WRONLY | O_CREAT, 0644);
+            QVERIFY(fd >= 0);
+            ::close(fd);
+        }
+        tab_->cboSrch[0]->setEditText("*.TXT");
+        mComboItem::PutComboItemOnTop(tab_->cboSrch[1], dir.path());
+        tab_->cmdSrch_Click(1);
+        const ResultModel& list = tab_->Results();
+        QSet<QByteArray> listed;
+        for (int r = 0; r < list.rowCountAll(); ++r) {
+            listed.insert(list.nameBytes(r));
+            QCOMPARE(list.fullPathBytes(r), folder + '/' + list.nameBytes(r));
+        }
+        QCOMPARE(listed, QSet<QByteArray>(std::begin(names), std::end(names)));
     }
 
     void kestraneOperationNeedsCheckedRows() {
