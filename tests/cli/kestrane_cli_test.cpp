@@ -372,3 +372,33 @@ TEST(KestraneCli, SearchTotalsMatchAnIndependentCount) {
         EXPECT_EQ(CountOf(m.captured(3)), expected->folders) << root;
     }
 }
+
+// The progress line is for a person watching a terminal: it appears there,
+// is cleared at the end, and never reaches a file.
+TEST(KestraneCli, ProgressShowsOnATerminalOnly) {
+    REQUIRE_CLI();
+    if (!QDir("/usr/lib").exists()) GTEST_SKIP() << "no /usr/lib to scan";
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string slave = ::ptsname(master);
+    // A walk of /usr/lib lasts long enough for a few progress reports.
+    const CliRun onTerminal = RunCli({"scan", "/usr/lib"}, [slave] {
+        const int fd = ::open(slave.c_str(), O_RDWR);
+        if (fd >= 0) ::dup2(fd, 2);
+    });
+    QByteArray shown;
+    char buf[4096];
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+    for (ssize_t n; (n = ::read(master, buf, sizeof buf)) > 0;) shown.append(buf, int(n));
+    ::close(master);
+    ASSERT_EQ(onTerminal.exitCode, 0);
+    EXPECT_TRUE(shown.contains("Subfolders found so far...")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("\r\033[K")) << "the line is cleared at the end";
+    EXPECT_TRUE(onTerminal.out.startsWith("Total Size: "));
+
+    const CliRun toFile = RunCli({"scan", "/usr/lib"});
+    ASSERT_EQ(toFile.exitCode, 0);
+    EXPECT_TRUE(toFile.err.isEmpty()) << toFile.err.toStdString();
+}
