@@ -187,7 +187,7 @@ search   finds files (or folders) below ROOT as the Search tab does and prints
                     summary then goes to standard error.
   --pattern P       name pattern: * any run of characters, ? one character,
                     case-insensitive; *.* matches every name.
-  --folders-only    list folders instead of files (only with the pattern *.*).
+  --folders-only    list folders instead of files.
   --not-matching    list what does not match P instead.
   --no-subfolders   search ROOT itself only.
   --no-hidden, --no-temporary, --no-read-only, --no-system
