@@ -325,7 +325,7 @@ TEST(KestraneCli, SearchOptionsChooseTheSameRowsAsTheTabWould) {
         {{"--pattern", "root.txt", "--not-matching"}, without(allFiles, {"root.txt"})},
         {{"--folders-only"},
          {"say \"hi\"", "comma,name", "new\nline", "bad\xff\xfe", "-dash", "deep"}},
-        {{"--folders-only", "--pattern", "*a*"}, {"comma,name", "-dash"}},
+        {{"--folders-only", "--pattern", "*a*"}, {"say \"hi\"", "comma,name", "bad\xff\xfe", "-dash"}},
         {{"--no-subfolders"}, {"root.txt", ".hidden", "link"}},
         {{"--no-subfolders", "--folders-only"},
          {"say \"hi\"", "comma,name", "new\nline", "bad\xff\xfe", "-dash"}},
