@@ -4,6 +4,7 @@
 #include "app/frmBusy.h"
 #include "app/frmExplorer.h"
 #include "app/mRegistry.h"
+#include "scan/FolderScanList.h"
 #include "scan/FolderScanTexts.h"
 #include "scan/ResultListView.h"
 #include "scan/mBrowseForFolders.h"
@@ -32,8 +33,6 @@ constexpr int kValueLeft = 132; // the fields end 2,000 twips (133 px) short of 
 constexpr int kRowPitch = 19;
 constexpr int kFieldHeight = 18;
 constexpr int kListTop = 216; // 3,240 twips
-
-const char* const kFolderType = "File Folder";
 
 // What the scan hands from its worker thread to the window.
 class TabSink : public mSearchFolder::FolderScanSink {
@@ -220,7 +219,6 @@ void FolderSizeTab::RunNow() {
         busy.aniNdx = 103;
         busy.Calling = 2;
         auto sink = std::make_unique<TabSink>();
-        std::vector<ResultRowData> batch;
         auto drain = [&] {
             TabSink::Batch b = sink->take();
             if (b.hasProgress) {
@@ -230,20 +228,7 @@ void FolderSizeTab::RunNow() {
                 main_.SetStatusText(b.progress.status);
             }
             if (b.rows.empty()) return;
-            batch.clear();
-            batch.reserve(b.rows.size());
-            for (const auto& r : b.rows) {
-                ResultRowData d;
-                d.name = r.Path;
-                d.type = kFolderType;
-                d.bytes = r.Bytes;
-                d.modified = r.Modified;
-                d.created = r.Created;
-                d.accessed = r.Accessed;
-                d.kind = RowKind::Folder;
-                batch.push_back(d);
-            }
-            model.appendRows(batch);
+            FolderScanList::AddScannedFolders(model, b.rows);
             sink->setAddingStatus(b.lastRow, b.panel);
         };
         busy.SetTask(

@@ -26,7 +26,7 @@ Figures Compute(double drvSize, double usedSize, double outerWidth) {
 QString HashFormat(double value) {
     const double whole = std::round(value); // halves away from zero
     if (whole == 0) return {};
-    return QString::number(whole, 'f', 0);
+    return QString::number(static_cast<long long>(whole));
 }
 
 QString Caption(const QString& usedTip, const QString& words) {

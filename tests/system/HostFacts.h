@@ -1,7 +1,6 @@
 #pragma once
 // What the system's own tools say about this machine, for comparing the
 // program's figures with them, and mounts made by a test.
-#include <sched.h>
 #include <sys/mount.h>
 
 #include <cerrno>
@@ -55,27 +54,12 @@ inline std::optional<DfFigures> DfFor(const std::string& path) {
     return f;
 }
 
-// Moves the calling thread (the test's, which /proc/self shows) into a mount
-// namespace of its own: mounts that a test makes stay unseen by every other
-// process, and mounts made elsewhere from then on stay unseen here, so tests
-// running side by side cannot change each other's drive lists. Threads and
-// programs started afterwards share it. False when that is not allowed; the
-// tests then see the machine's shared mounts.
-inline bool UsePrivateMounts() {
-    static const bool ok = [] {
-        if (unshare(CLONE_NEWNS) != 0) return false;
-        return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-    }();
-    return ok;
-}
-
 // A mount made for one test and taken away at its end.
 class ScopedMount {
 public:
     ScopedMount(const std::string& source, const std::string& target, const char* type,
                 unsigned long flags, const char* data)
         : target_(target) {
-        UsePrivateMounts();
         if (mount(source.c_str(), target.c_str(), type, flags, data) == 0)
             mounted_ = true;
         else

@@ -82,8 +82,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { test::UsePrivateMounts(); }
-
     void init() {
         tab = std::make_unique<SystemTab>();
         tab->resize(tab->minimumSize());

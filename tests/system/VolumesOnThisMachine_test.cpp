@@ -108,7 +108,6 @@ void WaitUntilReturned(const std::string& key) {
 } // namespace
 
 TEST(VolumesOnThisMachine, ListsEveryRealMountPointOnceAndNoKernelMounts) {
-    test::UsePrivateMounts();
     const auto drives = DrivesByMountPoint();
     ASSERT_FALSE(drives.empty());
     std::set<std::string> findmntTargets;
@@ -131,7 +130,6 @@ TEST(VolumesOnThisMachine, ListsEveryRealMountPointOnceAndNoKernelMounts) {
 }
 
 TEST(VolumesOnThisMachine, FiguresAgreeWithDf) {
-    test::UsePrivateMounts();
     int compared = 0;
     for (const auto& [point, d] : DrivesByMountPoint()) {
         auto ours = GetDiskFreeSpace(point);
@@ -148,7 +146,6 @@ TEST(VolumesOnThisMachine, FiguresAgreeWithDf) {
 }
 
 TEST(VolumesOnThisMachine, TotalsAddEachFixedFileSystemOnce) {
-    test::UsePrivateMounts();
     // Expected from df, one row per device (findmnt's MAJ:MIN).
     std::map<std::string, std::string> deviceOf;
     for (const auto& r : Findmnt())
@@ -170,7 +167,6 @@ TEST(VolumesOnThisMachine, TotalsAddEachFixedFileSystemOnce) {
 }
 
 TEST(VolumesOnThisMachine, MountFixturesAreListedTypedAndCountedOnce) {
-    test::UsePrivateMounts();
     TempDir tmp;
     const std::string ram = tmp.path() + "/ram disk";
     const std::string bindDir = tmp.path() + "/again";
@@ -216,7 +212,6 @@ TEST(VolumesOnThisMachine, MountFixturesAreListedTypedAndCountedOnce) {
 }
 
 TEST(VolumesOnThisMachine, DriveTypesOfPaths) {
-    test::UsePrivateMounts();
     std::string majMin = RunCommand("findmnt -n -o MAJ:MIN /");
     std::string removable = RunCommand("cat /sys/dev/block/" + majMin + "/removable 2>/dev/null");
     if (majMin.rfind("0:", 0) != 0 && removable == "0") {
@@ -231,7 +226,6 @@ TEST(VolumesOnThisMachine, DriveTypesOfPaths) {
 }
 
 TEST(VolumesOnThisMachine, VolumeFactsOfTheRootAgreeWithStat) {
-    test::UsePrivateMounts();
     auto facts = GetVolumeInformation("/");
     ASSERT_TRUE(facts);
     EXPECT_EQ(facts->fileSystem, RunCommand("findmnt -n -o FSTYPE /"));
@@ -247,7 +241,6 @@ TEST(VolumesOnThisMachine, VolumeFactsOfTheRootAgreeWithStat) {
 }
 
 TEST(VolumesOnThisMachine, DiskLinksFindTheDeviceOfAMount) {
-    test::UsePrivateMounts();
     auto mounts = ReadDriveMounts();
     ASSERT_TRUE(mounts);
     const MountEntry* root = FindMountFor(*mounts, "/");
@@ -263,7 +256,6 @@ TEST(VolumesOnThisMachine, DiskLinksFindTheDeviceOfAMount) {
 }
 
 TEST(VolumesOnThisMachine, ComputerNameAndOperatingSystem) {
-    test::UsePrivateMounts();
     auto name = ComputerName();
     ASSERT_TRUE(name);
     EXPECT_EQ(*name, RunCommand("cat /proc/sys/kernel/hostname"));

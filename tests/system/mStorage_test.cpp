@@ -21,7 +21,6 @@ using kes::test::Entries;
 
 
 TEST(mStorage, LocalDrivesGoOnTopInTheSystemsOrderOnce) {
-    test::UsePrivateMounts();
     EnsureApplication();
     const auto roots = mStorage::LocalDriveRoots();
     ASSERT_FALSE(roots.empty());
