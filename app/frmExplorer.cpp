@@ -1,6 +1,9 @@
 #include "app/frmExplorer.h"
 
 #include "app/Twips.h"
+#include "app/SearchTab.h"
+#include "app/SearchTabWiring.h"
+#include "export/mExport.h"
 #include "scan/FolderSizeTab.h"
 #include "system/SystemTab.h"
 #include "scan/ResultListView.h"
@@ -141,12 +144,18 @@ void frmExplorer::buildPages() {
     ConnectResultList(lvwFldrs);
     onSearchRun = [this] { foldersTab->cmdFldrsCmd_Click(1); };
     onResultsCommand = [this](ResultsCmd cmd) { RunResultsCommand(cmd); };
+    onExportResults = [this] {
+        mExport::mnuToolsExportResults_Click(
+            *this, 0, {&lvwFldrs->resultModel(), lvwSrch ? &lvwSrch->resultModel() : nullptr});
+    };
+    foldersTab->onExport = [this] { mExport::ExportResults(*this, 0, lvwFldrs->resultModel()); };
     onResultsCleared = [this](const QString& key) {
         if (key == "Folders") {
             foldersTab->cmdFldrsCmd[2]->setEnabled(false);
             foldersTab->cmdFldrsCmd[3]->setEnabled(false);
         }
     };
+    searchTab = AttachSearchTab(*this);
 }
 
 void frmExplorer::buildStatusBar() {
@@ -185,6 +194,8 @@ void frmExplorer::Form_Load() {
     tbsTabs_Click();
     systemTab->InitSystemTab();
     foldersTab->FillFolderLocations();
+    searchTab->FillSearchLocations();
+    searchTab->SetPickersToToday();
     loaded_ = true;
     EnableResultsCommands(false);
     switch (pendingState_) {

@@ -22,6 +22,7 @@ class QTimer;
 namespace kes {
 
 class FolderSizeTab;
+class SearchTab;
 class SystemTab;
 class ResultListView;
 
@@ -163,6 +164,7 @@ public:
     // The tabs' own parts --------------------------------------------------------
     SystemTab* systemTab = nullptr;
     FolderSizeTab* foldersTab = nullptr;
+    SearchTab* searchTab = nullptr;
     ResultListView* lvwFldrs = nullptr;
     ResultListView* lvwSrch = nullptr;
     // After Clear Results emptied the list of the tab with this key: the tab
