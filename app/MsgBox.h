@@ -34,5 +34,7 @@ MsgHandler SetMessageHandler(MsgHandler handler);
 
 // The title of the program, used by questions that carry no title of their own.
 inline const char* kProgramTitle = "Kestrane Explorer";
+// The title of the message that stands in for a command that is not built.
+inline const char* kToDoTitle = "To Do";
 
 } // namespace kes

@@ -9,7 +9,7 @@
 #include "scan/SearchTexts.h"
 #include "scan/mBrowseForFolders.h"
 #include "scan/mComboItem.h"
-#include "scan/mSGFInfo.h"
+#include "scan/ResultListTypes.h"
 #include "scan/mGetSpecialFolder.h"
 #include "scan/mSrchList.h"
 #include "scan/mStorage.h"
@@ -175,10 +175,7 @@ void SearchTab::build() {
     QSizePolicy listPolicy = lvwSrch->sizePolicy();
     listPolicy.setRetainSizeWhenHidden(true);
     lvwSrch->setSizePolicy(listPolicy);
-    lvwSrch->resultModel().setTypeNameProvider([](const QString& fullPath) {
-        QString path = fullPath;
-        return mSGFInfo::GetFileTypeName(path);
-    });
+    ResultListTypes::UseFileTypeNames(lvwSrch->resultModel());
     page->addWidget(lvwSrch, 1);
 
     cmdSrch[2]->setEnabled(false);

@@ -2,6 +2,7 @@
 
 #include "app/Twips.h"
 #include "scan/FolderSizeTab.h"
+#include "system/SystemTab.h"
 #include "scan/ResultListView.h"
 
 #include <QApplication>
@@ -127,6 +128,14 @@ void frmExplorer::buildClientArea() {
 }
 
 void frmExplorer::buildPages() {
+    systemTab = new SystemTab(picKes[TabSystem]);
+    auto* systemLayout = new QVBoxLayout(picKes[TabSystem]);
+    systemLayout->setContentsMargins(0, 0, 0, 0);
+    systemLayout->addWidget(systemTab);
+    PageHooks systemHooks;
+    systemHooks.onShow = [this] { systemTab->FillComputerSection(); };
+    SetPageHooks(TabSystem, systemHooks);
+
     foldersTab = new FolderSizeTab(*this, picKes[TabFolders]);
     lvwFldrs = foldersTab->lvwFldrs;
     ConnectResultList(lvwFldrs);
@@ -174,6 +183,7 @@ void frmExplorer::Form_Load() {
     // Hide every page, then show the one of the selected tab.
     for (QWidget* page : picKes) page->hide();
     tbsTabs_Click();
+    systemTab->InitSystemTab();
     foldersTab->FillFolderLocations();
     loaded_ = true;
     EnableResultsCommands(false);
@@ -212,6 +222,9 @@ void frmExplorer::tbsTabs_Click() {
         hScroll->setValue(0);
     }
     picTab_Resize();
+    // The work a page does each time it is shown (the System tab re-reads
+    // the computer's figures); a plain resize does not repeat it.
+    if (pageHooks_[p].onShow) pageHooks_[p].onShow();
 }
 
 void frmExplorer::nextTab() { SelectTab((SelectedTab() + 1) % tbsTabs->count()); }

@@ -22,6 +22,7 @@ class QTimer;
 namespace kes {
 
 class FolderSizeTab;
+class SystemTab;
 class ResultListView;
 
 class frmExplorer : public QMainWindow {
@@ -160,6 +161,7 @@ public:
     std::function<void(ResultsCmd)> onResultsCommand;
 
     // The tabs' own parts --------------------------------------------------------
+    SystemTab* systemTab = nullptr;
     FolderSizeTab* foldersTab = nullptr;
     ResultListView* lvwFldrs = nullptr;
     ResultListView* lvwSrch = nullptr;

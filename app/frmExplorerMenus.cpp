@@ -16,8 +16,6 @@
 namespace kes {
 namespace {
 
-// Title of the message box that stands in for a command that is not built.
-const char* const kPlaceholderTitle = "To Do";
 
 QAction* addItem(QMenu* menu, const QString& caption, const QKeySequence& key = {},
                  bool enabled = true, bool visible = true) {
@@ -334,7 +332,7 @@ void frmExplorer::mnuViewRefresh_Click() {
 }
 
 void frmExplorer::ShowPlaceholder(const QString& commandText) {
-    ShowMessage(this, kPlaceholderTitle, commandText, MsgIcon::Information, MsgButtons::Ok);
+    ShowMessage(this, kToDoTitle, commandText, MsgIcon::Information, MsgButtons::Ok);
 }
 
 void frmExplorer::EnableResultsCommands(bool enabled) {
@@ -364,7 +362,6 @@ void frmExplorer::applyTabCommandState(int p) {
     } else {
         EnableResultsCommands(false);
     }
-    if (pageHooks_[p].onShow) pageHooks_[p].onShow();
     if (p != TabSystem) {
         LayoutPage(pageHooks_[p].list, p);
         if (p != TabKestrane) mnuViewIcons_Click(currentViewMode_);

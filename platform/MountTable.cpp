@@ -1,6 +1,7 @@
 #include "platform/MountTable.h"
 
 #include "platform/BoundedCall.h"
+#include "platform/VirtualFileSystems.h"
 
 #include <sys/stat.h>
 
@@ -13,12 +14,11 @@
 namespace kes::platform {
 namespace {
 
-constexpr std::array kVirtualTypes = {
-    "proc",      "sysfs",       "devtmpfs", "devpts",      "cgroup",
-    "cgroup2",   "debugfs",     "tracefs",  "securityfs",  "pstore",
-    "bpf",       "configfs",    "fusectl",  "hugetlbfs",   "mqueue",
-    "autofs",    "binfmt_misc", "nsfs",     "rpc_pipefs",  "efivarfs",
-    "selinuxfs", "rootfs",      "squashfs", "fuse.portal", "fuse.gvfsd-fuse"};
+// Not drives beyond the kernel's virtual file systems: the root file system
+// of early boot, SELinux's, squashfs images (snaps, live media) and the
+// desktop's own FUSE plumbing.
+constexpr std::array kNoDriveTypes = {"rootfs", "selinuxfs", "squashfs", "fuse.portal",
+                                      "fuse.gvfsd-fuse"};
 
 bool IsUnder(std::string_view path, std::string_view dir) {
     return path == dir || (path.size() > dir.size() && path.substr(0, dir.size()) == dir &&
@@ -109,10 +109,11 @@ std::vector<MountEntry> ParseMountInfo(std::string_view text) {
 }
 
 bool IsDriveMount(const MountEntry& e) {
-    for (const char* t : kVirtualTypes)
+    if (IsVirtualFileSystem(e.fsType, e.mountPoint)) return false;
+    for (const char* t : kNoDriveTypes)
         if (e.fsType == t) return false;
-    if (e.fsType == "tmpfs" && (IsUnder(e.mountPoint, "/run") || IsUnder(e.mountPoint, "/dev/shm")))
-        return false;
+    // The tmpfs below /run (/run/user/1000, /run/lock) is the system's too.
+    if (e.fsType == "tmpfs" && IsUnder(e.mountPoint, "/run")) return false;
     for (const char* dir : {"/proc", "/sys", "/dev"})
         if (IsUnder(e.mountPoint, dir)) return false;
     return true;

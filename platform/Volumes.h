@@ -4,6 +4,7 @@
 // run with a time bound, so a volume that does not answer (a network mount
 // whose server is gone) reads as not present instead of freezing the caller.
 #include "platform/MountTable.h"
+#include "platform/PathSeparator.h"
 
 #include <cstdint>
 #include <optional>
@@ -26,9 +27,6 @@ inline constexpr std::uint32_t FILE_CASE_SENSITIVE_SEARCH = 0x1;
 inline constexpr std::uint32_t FILE_CASE_PRESERVED_NAMES = 0x2;
 inline constexpr std::uint32_t FILE_FILE_COMPRESSION = 0x10;
 inline constexpr std::uint32_t FS_VOL_IS_COMPRESSED = 0x8000;
-
-// The separator that ends a drive root.
-inline constexpr char kPathSeparator = '/';
 
 struct SpaceFigures {
     std::uint64_t available = 0; // free bytes the calling user may use

@@ -4,6 +4,7 @@
 #include "app/frmBusy.h"
 #include "app/frmExplorer.h"
 #include "app/mRegistry.h"
+#include "scan/FolderScanList.h"
 #include "scan/FolderScanTexts.h"
 #include "scan/ResultListView.h"
 #include "scan/mBrowseForFolders.h"
@@ -27,13 +28,11 @@ namespace {
 
 // Designed places of the controls, in pixels; the widths of the location
 // list, the summary fields and the list follow the page (LayoutPage).
-constexpr int kMargin = 8;
-constexpr int kValueLeft = 128;
-constexpr int kRowPitch = 20;
-constexpr int kFieldHeight = 19;
+constexpr int kMargin = 6;
+constexpr int kValueLeft = 132; // the fields end 2,000 twips (133 px) short of the right edge
+constexpr int kRowPitch = 19;
+constexpr int kFieldHeight = 18;
 constexpr int kListTop = 216; // 3,240 twips
-
-const char* const kFolderType = "File Folder";
 
 // What the scan hands from its worker thread to the window.
 class TabSink : public mSearchFolder::FolderScanSink {
@@ -131,7 +130,7 @@ FolderSizeTab::FolderSizeTab(frmExplorer& main, QWidget* page) : QObject(page), 
         connect(cmdFldrsCmd[i], &QPushButton::clicked, this, [this, i] { cmdFldrsCmd_Click(i); });
 
     for (int i = 1; i <= 8; ++i) {
-        const int y = 60 + (i - 1) * kRowPitch;
+        const int y = 58 + (i - 1) * kRowPitch;
         lblFldrs[i] = new QLabel(FolderScanTexts::SummaryLabel(i), page);
         lblFldrs[i]->setGeometry(kMargin, y, kValueLeft - kMargin, kFieldHeight);
         txtFldrs[i] = new QLineEdit(page);
@@ -220,7 +219,6 @@ void FolderSizeTab::RunNow() {
         busy.aniNdx = 103;
         busy.Calling = 2;
         auto sink = std::make_unique<TabSink>();
-        std::vector<ResultRowData> batch;
         auto drain = [&] {
             TabSink::Batch b = sink->take();
             if (b.hasProgress) {
@@ -230,20 +228,7 @@ void FolderSizeTab::RunNow() {
                 main_.SetStatusText(b.progress.status);
             }
             if (b.rows.empty()) return;
-            batch.clear();
-            batch.reserve(b.rows.size());
-            for (const auto& r : b.rows) {
-                ResultRowData d;
-                d.name = r.Path;
-                d.type = kFolderType;
-                d.bytes = r.Bytes;
-                d.modified = r.Modified;
-                d.created = r.Created;
-                d.accessed = r.Accessed;
-                d.kind = RowKind::Folder;
-                batch.push_back(d);
-            }
-            model.appendRows(batch);
+            FolderScanList::AddScannedFolders(model, b.rows);
             sink->setAddingStatus(b.lastRow, b.panel);
         };
         busy.SetTask(

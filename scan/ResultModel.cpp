@@ -230,7 +230,7 @@ void ResultModel::appendRows(std::span<const ResultRowData> rows) {
         rows_->push(r);
     }
     if (!kept) {
-        order_.reserve(order_.size() + rows.size());
+        // No reserve per batch: that would copy the whole order every time.
         for (std::uint32_t s = first; s < rows_->size(); ++s)
             order_.push_back(s);
         endInsertRows();

@@ -28,10 +28,11 @@ enum class SortKind { Text, Size, Date };
 // From a column header's tag: "Size", "Date", anything else is text.
 [[nodiscard]] SortKind SortKindOfTag(const QString& tag);
 
-// Sorts `list` by its 0-based `column`. A value column sorts ascending when
-// the toggle is set after its flip, else descending, and ends keeping the list
-// sorted; a text column reverses the list's own text direction and keeps the
-// list sorted by it. An empty list only flips the toggle.
+// Sorts `list` by its 0-based `column`, flipping the toggle first. A value
+// column sorts ascending when the toggle is then set, else descending, and
+// stops the list keeping itself sorted (later rows go to the end); a text
+// column reverses the list's own text direction and keeps the list sorted by
+// it. An empty list only flips the toggle.
 void SortByColumn(ResultModel& list, int column);
 
 // Sort keys, ordered as unsigned numbers.

@@ -17,9 +17,6 @@
 namespace kes {
 namespace {
 
-// The title the program gives to boxes of features still to be built.
-const QString kToDoTitle = QStringLiteral("To Do");
-
 const QString kUnableToCalculate = QStringLiteral("Unable to calculate");
 
 // A byte count as the System tab shows it: with its unit and, from 1,024
@@ -180,7 +177,7 @@ void SystemTab::FillDrivePanel() {
     cDriveInfo& d = *driveInfo_;
     if (!d.Present()) {
         for (QLineEdit* box : txtDrv)
-            if (box) box->clear();
+            box->clear();
         for (int i = 2; i <= 7; ++i)
             txtDiskUsage[i]->clear();
         const int type = d.DriveType();

@@ -86,7 +86,7 @@ public:
     QComboBox* Drive1 = nullptr;      // entries show mount point and label; data: the mount point
     QPushButton* cmdDrvRefresh = nullptr;
     QCheckBox* chkDrvFollowFldr = nullptr;
-    // 0-2 and 5-10; there are no boxes 3 and 4 (those rows hold graphs).
+    // 0-2 and 5-10 show; 3 and 4 stay hidden (those rows hold graphs).
     std::array<QLineEdit*, 11> txtDrv{};
     std::array<QWidget*, 3> picDriveTotal{};
     std::array<QWidget*, 3> picDriveFree{};

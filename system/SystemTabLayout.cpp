@@ -116,8 +116,11 @@ void SystemTab::buildDrivePanel(QGridLayout* grid, int& row) {
         lblDrv[i] = Label(text, this);
     for (int i : {11, 12, 13})
         lblDrv[i] = Label({}, this);
-    for (int i : {0, 1, 2, 5, 6, 7, 8, 9, 10})
-        txtDrv[i] = ValueBox(this);
+    for (auto& box : txtDrv)
+        box = ValueBox(this);
+    // The rows of labels 3 and 4 show graphs: their boxes are never shown.
+    txtDrv[3]->hide();
+    txtDrv[4]->hide();
 
     Drive1 = new QComboBox(this);
     Drive1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

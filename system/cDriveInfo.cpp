@@ -1,13 +1,15 @@
 #include "system/cDriveInfo.h"
 
+#include "scan/mTrimNull.h"
+
 namespace kes {
 namespace {
 
 // A text the platform filled in a fixed buffer: cut at its first NUL or,
 // when it holds none, without its leading and trailing spaces.
 QString BufferText(const std::string& buffer) {
-    const auto nul = buffer.find('\0');
-    if (nul != std::string::npos) return QString::fromStdString(buffer.substr(0, nul));
+    if (buffer.find('\0') != std::string::npos)
+        return QString::fromStdString(mTrimNull::TrimNull(buffer));
     const auto first = buffer.find_first_not_of(' ');
     if (first == std::string::npos) return {};
     const auto last = buffer.find_last_not_of(' ');
@@ -26,9 +28,7 @@ cDriveInfo::cDriveInfo(VolumeServices& volumes)
 void cDriveInfo::SetDrive(const QString& NewDrive) {
     QString drive = NewDrive;
     if (drive.indexOf(u':') == 1) drive = drive.left(2).toUpper();
-    const QChar separator = QLatin1Char(platform::kPathSeparator);
-    if (!drive.endsWith(separator)) drive += separator;
-    root_ = drive;
+    root_ = mTrimNull::AddBackslash(drive);
     Refresh();
 }
 

@@ -39,6 +39,8 @@ private slots:
     void splitterDragStopsAtMargins();
     void narrowWindowScrollsPage();
     void pageMinimumHeights();
+    void noLayoutWhileMinimized();
+    void layoutPageSizesControlsAndList();
     void toolbarTogglesAndIconSize();
     void viewModeOnKestraneTabChangesNothing();
     void commandStatePerTab();
@@ -345,6 +347,67 @@ void frmExplorerTest::placeholderShowsMessage() {
     QVERIFY(script.allShown());
     QCOMPARE(script.unexpected(), 0);
     QCOMPARE(script.shown().front().icon, MsgIcon::Information);
+    w.close();
+}
+
+void frmExplorerTest::noLayoutWhileMinimized() {
+    test::TempSettings settings;
+    frmExplorer w;
+    w.Form_Load();
+    w.SelectTab(1);
+    w.resize(900, 600);
+    QApplication::processEvents();
+    const int before = w.PageWidth;
+    w.showMinimized();
+    QVERIFY(w.isMinimized());
+    w.resize(1300, 600);
+    w.picTab_Resize();
+    QCOMPARE(w.PageWidth, before);
+    w.showNormal();
+    QApplication::processEvents();
+    w.picTab_Resize();
+    QVERIFY(w.PageWidth > before);
+    w.close();
+}
+
+void frmExplorerTest::layoutPageSizesControlsAndList() {
+    test::TempSettings settings;
+    frmExplorer w;
+    QWidget* combo = new QWidget(w.Page(2));
+    QWidget* list = new QWidget(w.Page(2));
+    combo->setGeometry(10, 10, 50, 20);
+    frmExplorer::PageHooks hooks;
+    hooks.list = list;
+    hooks.widthControls = {combo};
+    w.SetPageHooks(2, hooks);
+    w.Form_Load();
+    w.SelectTab(2);
+    struct Case {
+        QSize window;
+        QRect listBefore; // pixels
+    };
+    const Case cases[] = {
+        {{1000, 700}, {6, 216, 2000, 2000}}, // reaching past the page: height h, width w + 2000
+        {{1000, 700}, {6, 216, 100, 100}},   // inside the page: stretched to its edges
+        {{300, 250}, {6, 216, 2000, 2000}},  // a page at its minimum
+    };
+    for (const Case& c : cases) {
+        w.resize(c.window);
+        QApplication::processEvents();
+        list->setGeometry(c.listBefore);
+        w.LayoutPage(list, 2);
+        const int innerW = PixelsToTwips(w.Page(2)->width());
+        const int innerH = PixelsToTwips(w.Page(2)->height());
+        const int wTw = innerW > 6515 ? innerW - 2000 : 4515;
+        const int hTw = innerH > 4575 ? innerH - 3240 : 1335;
+        QCOMPARE(combo->width(), TwipsToPixels(wTw));
+        const bool pastBottom = PixelsToTwips(c.listBefore.bottom() + 1) >= innerH;
+        const bool pastRight = PixelsToTwips(c.listBefore.right() + 1) >= innerW;
+        QCOMPARE(list->height(), pastBottom ? TwipsToPixels(hTw)
+                                            : TwipsToPixels(innerH - PixelsToTwips(216)));
+        QCOMPARE(list->width(), pastRight ? TwipsToPixels(wTw + 2000)
+                                          : TwipsToPixels(innerW - PixelsToTwips(6)));
+    }
     w.close();
 }
 

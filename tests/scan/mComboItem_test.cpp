@@ -2,25 +2,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include "support/QtTestApp.h"
+
 #include <gtest/gtest.h>
 
-namespace {
+using kes::test::EnsureApplication;
+using kes::test::Entries;
 
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "test_scan";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv); // lives until the process ends
-}
-
-QStringList Entries(const QComboBox& combo) {
-    QStringList entries;
-    for (int i = 0; i < combo.count(); ++i)
-        entries << combo.itemText(i);
-    return entries;
-}
-
-} // namespace
 
 TEST(mComboItem, PutsTheTextOnTopOnceAndDropsEmptyEntries) {
     EnsureApplication();

@@ -53,11 +53,11 @@ template <typename Body> int InChild(Body body) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-class RegistryStoreTest : public kes::test::TempSettings {
+class RegistryStoreTest : public kes::test::TempSettingsTest {
 protected:
     void TearDown() override {
         store::SetLocalMachineFile("");
-        TempSettings::TearDown();
+        TempSettingsTest::TearDown();
     }
 };
 

@@ -1,36 +1,29 @@
 #pragma once
-// A fixture that points the settings store and the home folder at a fresh
-// temporary folder, so that no test sees or touches the real settings.
-#include <QTemporaryDir>
+// A GoogleTest fixture around support/TempSettings.h: every test of the
+// settings store runs against a fresh temporary settings folder and home.
+#include "support/TempSettings.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
-#include <optional>
 #include <sstream>
 #include <string>
 
 namespace kes::test {
 
-class TempSettings : public ::testing::Test {
+class TempSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        save("XDG_CONFIG_HOME", savedConfig_);
-        save("HOME", savedHome_);
-        setenv("XDG_CONFIG_HOME", configHome().c_str(), 1);
-        setenv("HOME", home().c_str(), 1);
+        env_.emplace();
+        ASSERT_TRUE(env_->isValid());
     }
-    void TearDown() override {
-        restore("XDG_CONFIG_HOME", savedConfig_);
-        restore("HOME", savedHome_);
-    }
+    void TearDown() override { env_.reset(); }
 
-    std::string root() const { return dir_.path().toStdString(); }
-    std::string configHome() const { return root() + "/config"; }
-    std::string home() const { return root() + "/home"; }
-    std::string storeFolder() const { return configHome() + "/kestrane-explorer"; }
-    std::string hiveFile() const { return storeFolder() + "/HKEY_CURRENT_USER.reg"; }
+    std::string root() const { return env_->root(); }
+    std::string configHome() const { return env_->configHome(); }
+    std::string home() const { return env_->home(); }
+    std::string storeFolder() const { return env_->storeFolder(); }
+    std::string hiveFile() const { return env_->hiveFile(); }
 
     static std::string ReadText(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
@@ -44,19 +37,7 @@ protected:
     }
 
 private:
-    static void save(const char* name, std::optional<std::string>& slot) {
-        if (const char* v = std::getenv(name)) slot = v;
-    }
-    static void restore(const char* name, const std::optional<std::string>& slot) {
-        if (slot)
-            setenv(name, slot->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-
-    QTemporaryDir dir_;
-    std::optional<std::string> savedConfig_;
-    std::optional<std::string> savedHome_;
+    std::optional<TempSettings> env_;
 };
 
 } // namespace kes::test

@@ -5,30 +5,21 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QTreeWidget>
+#include "support/QtTestApp.h"
+
 #include <gtest/gtest.h>
 
 using namespace kes::mRegistry;
 
+using kes::test::EnsureApplication;
+using kes::test::Entries;
+
 namespace {
 
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "test_settings";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv); // lives until the process ends
-}
-
-QStringList Entries(const QComboBox& combo) {
-    QStringList entries;
-    for (int i = 0; i < combo.count(); ++i)
-        entries << combo.itemText(i);
-    return entries;
-}
-
-class AreaLists : public kes::test::TempSettings {
+class AreaLists : public kes::test::TempSettingsTest {
 protected:
     void SetUp() override {
-        TempSettings::SetUp();
+        TempSettingsTest::SetUp();
         EnsureApplication();
         // Names that differ only in letter case are two areas.
         WriteProgramValue("DSA", "Photos", "/srv/photos/", REG_SZ);

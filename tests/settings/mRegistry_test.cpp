@@ -34,11 +34,11 @@ std::optional<RegValue> Raw(const std::string& key, const std::string& name) {
     return store::ReadValue(store::Hive::CurrentUser, key, name);
 }
 
-class mRegistryTest : public kes::test::TempSettings {
+class mRegistryTest : public kes::test::TempSettingsTest {
 protected:
     void TearDown() override {
         store::SetLocalMachineFile("");
-        TempSettings::TearDown();
+        TempSettingsTest::TearDown();
     }
     std::string documents() const { return home() + "/Documents"; }
 };

@@ -4,6 +4,8 @@
 #include "platform/Volumes.h"
 #include "scan/mStorage.h"
 
+#include "support/QtTestApp.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,23 +16,9 @@
 using namespace kes;
 namespace fs = std::filesystem;
 
-namespace {
+using kes::test::EnsureApplication;
+using kes::test::Entries;
 
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "test_system";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-}
-
-QStringList Entries(const QComboBox& c) {
-    QStringList out;
-    for (int i = 0; i < c.count(); ++i)
-        out << c.itemText(i);
-    return out;
-}
-
-} // namespace
 
 TEST(mStorage, LocalDrivesGoOnTopInTheSystemsOrderOnce) {
     EnsureApplication();

@@ -1,0 +1,26 @@
+#pragma once
+// What the scan and search commands share: the root check, where the summary
+// goes, the CSV and the exit code.
+#include "cli/CliOptions.h"
+#include "scan/ResultModel.h"
+
+#include <QString>
+#include <cstdio>
+
+namespace kes::cli {
+
+// Prints "kestrane-cli: " and the message on standard error.
+void PrintError(const std::string& message);
+
+// False (after saying why) when the root cannot be listed.
+bool CheckRoot(const std::string& root);
+
+// The summary goes to standard output, or to standard error when the CSV
+// takes standard output.
+std::FILE* SummaryStream(const CliRequest& request);
+void PrintLine(std::FILE* stream, const QString& text);
+
+// Writes the CSV when one was asked for and returns the exit code of the run.
+int FinishRun(const CliRequest& request, const ResultModel* list);
+
+} // namespace kes::cli

@@ -1,0 +1,35 @@
+// kestrane-cli: the folder scan and the search without a window, for
+// scripts and benchmarks. Same engines, same texts and the same CSV as the
+// program's window.
+#include "app/ProgramVersion.h"
+#include "cli/CliOptions.h"
+#include "cli/CommandSupport.h"
+#include "cli/ScanCommand.h"
+#include "cli/SearchCommand.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    using namespace kes::cli;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const ParseOutcome parsed = ParseArguments(args);
+    if (!parsed.request) {
+        PrintError(parsed.error);
+        std::fputs("Try 'kestrane-cli --help' for more information.\n", stderr);
+        return kExitUsage;
+    }
+    const CliRequest& request = *parsed.request;
+    switch (request.command) {
+    case Command::Help:
+        std::fputs(UsageText().c_str(), stdout);
+        return kExitOk;
+    case Command::Version:
+        std::printf("kestrane-cli %s\n", kes::ProgramVersionText().toUtf8().constData());
+        return kExitOk;
+    case Command::Scan:
+        return RunScanCommand(request);
+    case Command::Search:
+        return RunSearchCommand(request);
+    }
+    return kExitUsage;
+}

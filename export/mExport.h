@@ -1,0 +1,34 @@
+#pragma once
+// Exporting a result list to a comma-separated file that the user names in
+// the save dialog (F3, "Export/Save Results...", the toolbar's Export button
+// and the tabs' "Export (F3)" buttons).
+#include <QString>
+
+namespace kes {
+class frmExplorer;
+class ResultModel;
+} // namespace kes
+
+namespace kes::mExport {
+
+// The two lists that can be exported; null while a tab has none.
+struct ResultLists {
+    const ResultModel* folders = nullptr; // lvwFldrs of the Folders tab
+    const ResultModel* search = nullptr;  // lvwSrch of the Search tab
+};
+
+// The menu command (index 0: "Export/Save Results..."): exports the list of
+// the selected tab, or says there is nothing to export on it.
+void mnuToolsExportResults_Click(frmExplorer& window, int index, const ResultLists& lists);
+
+// Asks for a file and writes `list` to it. which: 0 the folder list, 1 the
+// search list (the title, default name and status texts follow it). True
+// when a file was written.
+bool ExportResults(frmExplorer& window, int which, const ResultModel& list);
+
+// Asks whether to write only the checked rows, writes the file whole (or,
+// on a failure, not at all, leaving any earlier file at `path` unchanged)
+// and offers to open it. True when the file was written.
+bool SaveListViewToFile(frmExplorer& window, const ResultModel& list, const QString& path);
+
+} // namespace kes::mExport

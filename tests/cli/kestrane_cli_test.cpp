@@ -1,0 +1,404 @@
+#include "cli/CliRunner.h"
+#include "support/AwkwardTree.h"
+#include "support/PythonCsv.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
+
+using namespace kes::test;
+
+namespace {
+
+bool CliBuilt() {
+    return QFile::exists(CliPath());
+}
+
+#define REQUIRE_CLI()                                                                              \
+    if (!CliBuilt())                                                                               \
+    FAIL() << "kestrane-cli is not built beside the tests: " << CliPath().toStdString()
+
+// The numbers of a scan as an independent walk counts them: links are not
+// followed (a link is a file of its own size), a file with several hard
+// links counts its bytes once.
+struct Counts {
+    unsigned long long bytes = 0, files = 0, folders = 0;
+};
+std::optional<Counts> PythonCount(const std::string& root) {
+    static const char* script = R"PY(
+import os, sys
+root = os.fsencode(sys.argv[1])
+seen = set()
+total = files = folders = 0
+stack = [root]
+while stack:
+    d = stack.pop()
+    try:
+        it = list(os.scandir(d))
+    except OSError:
+        continue
+    for e in it:
+        st = e.stat(follow_symlinks=False)
+        if e.is_dir(follow_symlinks=False):
+            folders += 1
+            stack.append(e.path)
+            continue
+        files += 1
+        if st.st_nlink > 1:
+            if (st.st_dev, st.st_ino) in seen:
+                continue
+            seen.add((st.st_dev, st.st_ino))
+        total += st.st_size
+print(total, files, folders)
+)PY";
+    const ProcessResult py = RunRaw("/usr/bin/env", {"python3", "-c", script, root});
+    if (py.exitCode != 0) return std::nullopt;
+    const QList<QByteArray> f = py.out.trimmed().split(' ');
+    if (f.size() != 3) return std::nullopt;
+    return Counts{f[0].toULongLong(), f[1].toULongLong(), f[2].toULongLong()};
+}
+
+// "1.18 MB (1,234,567 bytes)" or "512 bytes": the exact count.
+unsigned long long BytesOf(const QString& text) {
+    QRegularExpressionMatch m = QRegularExpression(R"(\(([\d,]+) bytes\))").match(text);
+    if (!m.hasMatch()) m = QRegularExpression(R"(^([\d,]+) bytes$)").match(text);
+    return m.hasMatch() ? m.captured(1).remove(',').toULongLong() : ~0ull;
+}
+
+unsigned long long CountOf(const QString& text) {
+    return QString(text).remove(QRegularExpression("[^0-9]")).toULongLong();
+}
+
+// The "Label: text" lines of a scan.
+std::map<QString, QString> SummaryLines(const QByteArray& out) {
+    std::map<QString, QString> lines;
+    for (const QByteArray& raw : out.split('\n')) {
+        const QString line = QString::fromUtf8(raw);
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0) lines[line.left(colon + 1)] = line.mid(colon + 1).trimmed();
+    }
+    return lines;
+}
+
+const QStringList kSummaryLabels = {
+    "Total Size:",   "Number of Folders:",   "Number of Files:",   "Largest Folder:",
+    "Largest File:", "Average Folder Size:", "Average File Size:", "Largest File Location:"};
+
+} // namespace
+
+TEST(KestraneCli, BadOptionsAreExplainedAndExitWith2) {
+    REQUIRE_CLI();
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    struct Case {
+        QStringList args;
+        const char* says;
+    } cases[] = {
+        {{}, "no command"},
+        {{"frobnicate", root}, "unknown command 'frobnicate'"},
+        {{"--frob"}, "unknown option '--frob'"},
+        {{"scan"}, "no folder given"},
+        {{"scan", root, root}, "more than one folder"},
+        {{"scan", root, "--pattern", "*.txt"}, "unknown option '--pattern' for scan"},
+        {{"scan", root, "--csv"}, "--csv needs a file name"},
+        {{"search", root, "--bogus"}, "unknown option '--bogus' for search"},
+        {{"search", root, "--date", "born", "--after", "2024-01-01"},
+         "--date needs modified, created or accessed"},
+        {{"search", root, "--date", "modified"}, "--date needs --before, --after or --between"},
+        {{"search", root, "--before", "2024-13-01"}, "--before needs a date written YYYY-MM-DD"},
+        {{"search", root, "--after", "2023-02-29"}, "--after needs a date written YYYY-MM-DD"},
+        {{"search", root, "--after", "5/3/2024"}, "--after needs a date written YYYY-MM-DD"},
+        {{"search", root, "--between", "2024-01-01"}, "--between needs two dates"},
+        {{"search", root, "--between", "2024-02-01", "2024-01-01"},
+         "second date of --between is before the first"},
+        {{"search", root, "--before", "2024-01-01", "--after", "2023-01-01"},
+         "only one of --before, --after and --between"},
+        {{"search", root, "--pattern"}, "--pattern needs a name pattern"},
+        {{"search", root, "--no-hidden=yes"}, "unknown option '--no-hidden=yes'"},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = RunCli(c.args);
+        EXPECT_EQ(run.exitCode, 2) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(c.says))
+            << c.args.join(' ').toStdString() << " said: " << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+}
+
+TEST(KestraneCli, HelpAndVersion) {
+    REQUIRE_CLI();
+    for (const QStringList& args : {QStringList{"--help"}, QStringList{"scan", "--help"}}) {
+        const CliRun help = RunCli(args);
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_TRUE(help.out.startsWith("Usage:")) << help.out.toStdString();
+        EXPECT_TRUE(help.out.contains("--between D1 D2"));
+    }
+    const CliRun version = RunCli({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(QRegularExpression(R"(^kestrane-cli \d+\.\d+\.\d+\n$)")
+                    .match(QString(version.out))
+                    .hasMatch())
+        << version.out.toStdString();
+}
+
+TEST(KestraneCli, ARootThatCannotBeReadExitsWith1) {
+    REQUIRE_CLI();
+    QTemporaryDir dir;
+    QFile plain(dir.filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    struct Case {
+        QString root;
+        const char* reason;
+    } cases[] = {
+        {dir.filePath("missing"), "No such file or directory"},
+        {dir.filePath("plain"), "Not a directory"},
+    };
+    for (const Case& c : cases) {
+        for (const char* command : {"scan", "search"}) {
+            const CliRun run = RunCli({command, c.root, "--csv", dir.filePath("never.csv")});
+            EXPECT_EQ(run.exitCode, 1) << command;
+            EXPECT_TRUE(run.err.contains(c.reason)) << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(c.root.toUtf8()));
+            EXPECT_FALSE(QFile::exists(dir.filePath("never.csv")));
+        }
+    }
+}
+
+TEST(KestraneCli, ARootTheUserMayNotReadExitsWith1) {
+    REQUIRE_CLI();
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0700), 0);
+    // nobody may run the program but not list root's private folder.
+    const CliRun run = RunCli({"scan", dir.path()}, [] {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+    });
+    if (run.exitCode == 99) GTEST_SKIP() << "cannot become an unprivileged user here";
+    if (run.exitCode == 127 || run.err.contains("error while loading"))
+        GTEST_SKIP() << "nobody cannot run the program here";
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("Permission denied")) << run.err.toStdString();
+}
+
+TEST(KestraneCli, ScanTotalsMatchAnIndependentCount) {
+    REQUIRE_CLI();
+    AwkwardTree tree;
+    ASSERT_TRUE(tree.ok());
+    // A second hard link of the 12-byte file adds no bytes.
+    ASSERT_EQ(
+        ::link((tree.root() + "/bad\xff\xfe/\xe9t\xe9").c_str(), (tree.root() + "/hard").c_str()),
+        0);
+    std::vector<std::string> roots = {tree.root()};
+    if (QDir("/usr/include").exists()) roots.push_back("/usr/include");
+    for (const std::string& root : roots) {
+        const auto expected = PythonCount(root);
+        ASSERT_TRUE(expected.has_value()) << "python3 could not walk " << root;
+        const CliRun run = RunCli({"scan", Arg(root)});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        auto lines = SummaryLines(run.out);
+        for (const QString& label : kSummaryLabels)
+            EXPECT_TRUE(lines.count(label)) << label.toStdString();
+        EXPECT_EQ(BytesOf(lines["Total Size:"]), expected->bytes) << root;
+        EXPECT_EQ(CountOf(lines["Number of Files:"]), expected->files) << root;
+        EXPECT_EQ(CountOf(lines["Number of Folders:"]), expected->folders) << root;
+        EXPECT_TRUE(lines["Number of Folders:"].endsWith(" Subfolders"));
+        EXPECT_TRUE(lines["Number of Files:"].endsWith(" Files"));
+    }
+}
+
+TEST(KestraneCli, ScanCsvHoldsEveryFolderAndGoesToStandardOutputOnDash) {
+    REQUIRE_CLI();
+    AwkwardTree tree;
+    ASSERT_TRUE(tree.ok());
+    QTemporaryDir dir;
+    const QString file = dir.filePath("scan.csv");
+    const CliRun toFile = RunCli({"scan", Arg(tree.root()), "--csv", file});
+    ASSERT_EQ(toFile.exitCode, 0) << toFile.err.toStdString();
+    EXPECT_TRUE(toFile.out.startsWith("Total Size: "));
+
+    const auto rows = ReadCsvWithPython(file);
+    ASSERT_TRUE(rows.has_value());
+    ASSERT_EQ(rows->size(), tree.ownBytes().size() + 1);
+    for (std::size_t i = 1; i < rows->size(); ++i)
+        EXPECT_EQ((*rows)[i][1], std::to_string(tree.ownBytes().at((*rows)[i][0])));
+
+    // With "-" the CSV alone is on standard output and the summary on standard error.
+    const CliRun toStdout = RunCli({"scan", Arg(tree.root()), "--csv", "-"});
+    ASSERT_EQ(toStdout.exitCode, 0);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(toStdout.out, f.readAll());
+    EXPECT_TRUE(toStdout.err.contains("Total Size: "));
+
+    // A CSV that cannot be written is reported and fails the run.
+    const CliRun bad =
+        RunCli({"scan", Arg(tree.root()), "--csv", dir.filePath("scan.csv/under-a-file")});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_TRUE(bad.err.contains("Not a directory")) << bad.err.toStdString();
+}
+
+TEST(KestraneCli, CtrlCStopsTheWalkWritesWhatWasFoundAndExitsWith130) {
+    REQUIRE_CLI();
+    AwkwardTree tree;
+    ASSERT_TRUE(tree.ok());
+    QTemporaryDir dir;
+    for (const char* command : {"scan", "search"}) {
+        const QString csv = dir.filePath(QString(command) + ".csv");
+        // The child starts with a Ctrl+C already pending (blocked before exec),
+        // so it arrives as soon as the program listens for it, before the walk.
+        const CliRun run = RunCli({command, Arg(tree.root()), "--csv", csv}, [] {
+            sigset_t set;
+            sigemptyset(&set);
+            sigaddset(&set, SIGINT);
+            sigprocmask(SIG_BLOCK, &set, nullptr);
+            raise(SIGINT);
+        });
+        EXPECT_EQ(run.exitCode, 130) << command << ": " << run.err.toStdString();
+        if (QString(command) == "scan") {
+            const auto lines = SummaryLines(run.out);
+            EXPECT_EQ(lines.at("Total Size:"), "Operation Cancelled");
+            EXPECT_EQ(lines.at("Number of Files:"), "");
+        } else {
+            EXPECT_EQ(run.out, "Search Cancelled\n");
+        }
+        // What was found (here at most a few rows) is still written.
+        const auto rows = ReadCsvWithPython(csv);
+        ASSERT_TRUE(rows.has_value()) << command;
+        ASSERT_GE(rows->size(), 1u);
+        EXPECT_EQ((*rows)[0][0], "Name");
+        EXPECT_LT(rows->size(), tree.ownBytes().size() + 1);
+    }
+}
+
+namespace {
+
+// The names (raw bytes) of the rows of a CSV written by kestrane-cli.
+std::set<std::string> CsvNames(const QString& file) {
+    std::set<std::string> names;
+    const auto rows = ReadCsvWithPython(file);
+    if (!rows) return {"<unreadable>"};
+    for (std::size_t i = 1; i < rows->size(); ++i)
+        names.insert((*rows)[i][0]);
+    return names;
+}
+
+void SetModified(const std::string& path, int year, int month, int day) {
+    QDateTime t(QDate(year, month, day), QTime(12, 0));
+    struct timespec times[2];
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = t.toSecsSinceEpoch();
+    times[1].tv_nsec = 0;
+    ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+} // namespace
+
+TEST(KestraneCli, SearchOptionsChooseTheSameRowsAsTheTabWould) {
+    REQUIRE_CLI();
+    AwkwardTree tree;
+    ASSERT_TRUE(tree.ok());
+    const std::string r = tree.root();
+    SetModified(r + "/comma,name/x,y.csv", 2020, 1, 15);
+    ::chmod((r + "/say \"hi\"/a \"q\".txt").c_str(), 0444); // read-only
+    const std::set<std::string> allFiles = {"root.txt",    ".hidden",   "link",
+                                            "a \"q\".txt", "x,y.csv",   "line\nfile",
+                                            "cr\r\nlf",    "\xe9t\xe9", "big.bin"};
+    auto without = [&](std::set<std::string> s, std::initializer_list<std::string> out) {
+        for (const auto& n : out)
+            s.erase(n);
+        return s;
+    };
+    struct Case {
+        QStringList options;
+        std::set<std::string> names;
+    } cases[] = {
+        {{}, allFiles},
+        {{"--pattern", "*.TXT"}, {"root.txt", "a \"q\".txt"}},
+        {{"--pattern", "*.txt", "--not-matching"}, without(allFiles, {"root.txt", "a \"q\".txt"})},
+        {{"--pattern", "root.txt", "--not-matching"}, without(allFiles, {"root.txt"})},
+        {{"--folders-only"},
+         {"say \"hi\"", "comma,name", "new\nline", "bad\xff\xfe", "-dash", "deep"}},
+        {{"--folders-only", "--pattern", "*a*"}, {"say \"hi\"", "comma,name", "bad\xff\xfe", "-dash"}},
+        {{"--no-subfolders"}, {"root.txt", ".hidden", "link"}},
+        {{"--no-subfolders", "--folders-only"},
+         {"say \"hi\"", "comma,name", "new\nline", "bad\xff\xfe", "-dash"}},
+        {{"--no-hidden"}, without(allFiles, {".hidden"})},
+        {{"--no-read-only"}, without(allFiles, {"a \"q\".txt"})},
+        {{"--date", "modified", "--before", "2020-01-15"}, {"x,y.csv"}},
+        {{"--before", "2020-01-14"}, {}},
+        {{"--date", "modified", "--after", "2020-01-16"}, without(allFiles, {"x,y.csv"})},
+        {{"--date", "modified", "--between", "2020-01-15", "2020-01-15"}, {"x,y.csv"}},
+    };
+    QTemporaryDir out;
+    for (const Case& c : cases) {
+        const QString csv = out.filePath("s.csv");
+        const CliRun run = RunCli(QStringList{"search", Arg(r), "--csv", csv} + c.options);
+        ASSERT_EQ(run.exitCode, 0) << c.options.join(' ').toStdString() << run.err.toStdString();
+        EXPECT_EQ(CsvNames(csv), c.names) << c.options.join(' ').toStdString();
+        EXPECT_TRUE(run.out.contains(" Files in ") && run.out.contains(" Subfolders. Search Time "))
+            << run.out.toStdString();
+    }
+}
+
+TEST(KestraneCli, SearchTotalsMatchAnIndependentCount) {
+    REQUIRE_CLI();
+    AwkwardTree tree;
+    ASSERT_TRUE(tree.ok());
+    ASSERT_EQ(
+        ::link((tree.root() + "/bad\xff\xfe/\xe9t\xe9").c_str(), (tree.root() + "/hard").c_str()),
+        0);
+    std::vector<std::string> roots = {tree.root()};
+    if (QDir("/usr/include").exists()) roots.push_back("/usr/include");
+    for (const std::string& root : roots) {
+        const auto expected = PythonCount(root);
+        ASSERT_TRUE(expected.has_value());
+        const CliRun run = RunCli({"search", Arg(root)});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QString text = QString::fromUtf8(run.out).trimmed();
+        const QRegularExpressionMatch m =
+            QRegularExpression(
+                R"(^(.*)\. ([\d,]+) Files in ([\d,]+) Subfolders\. Search Time [\d.,]+ (seconds|minutes)$)")
+                .match(text);
+        ASSERT_TRUE(m.hasMatch()) << text.toStdString();
+        EXPECT_EQ(BytesOf(m.captured(1)), expected->bytes) << root;
+        EXPECT_EQ(CountOf(m.captured(2)), expected->files) << root;
+        EXPECT_EQ(CountOf(m.captured(3)), expected->folders) << root;
+    }
+}
+
+// The progress line is for a person watching a terminal: it appears there,
+// is cleared at the end, and never reaches a file.
+TEST(KestraneCli, ProgressShowsOnATerminalOnly) {
+    REQUIRE_CLI();
+    if (!QDir("/usr/lib").exists()) GTEST_SKIP() << "no /usr/lib to scan";
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string slave = ::ptsname(master);
+    // A walk of /usr/lib lasts long enough for a few progress reports.
+    const CliRun onTerminal = RunCli({"scan", "/usr/lib"}, [slave] {
+        const int fd = ::open(slave.c_str(), O_RDWR);
+        if (fd >= 0) ::dup2(fd, 2);
+    });
+    QByteArray shown;
+    char buf[4096];
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+    for (ssize_t n; (n = ::read(master, buf, sizeof buf)) > 0;) shown.append(buf, int(n));
+    ::close(master);
+    ASSERT_EQ(onTerminal.exitCode, 0);
+    EXPECT_TRUE(shown.contains("Subfolders found so far...")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("\r\033[K")) << "the line is cleared at the end";
+    EXPECT_TRUE(onTerminal.out.startsWith("Total Size: "));
+
+    const CliRun toFile = RunCli({"scan", "/usr/lib"});
+    ASSERT_EQ(toFile.exitCode, 0);
+    EXPECT_TRUE(toFile.err.isEmpty()) << toFile.err.toStdString();
+}

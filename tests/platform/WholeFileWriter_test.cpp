@@ -1,0 +1,193 @@
+#include "platform/WholeFileWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using kes::platform::WholeFileWriter;
+
+namespace {
+
+std::string ReadAll(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return "<missing>";
+    return f.readAll().toStdString();
+}
+
+void WriteText(const QString& path, const QByteArray& text) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+// Runs `body` in a forked child and returns its exit code (or -1).
+template <class F> int InChild(F body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(body());
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// What the folder holds besides `keep`: a temporary file left behind shows here.
+QStringList Others(const QTemporaryDir& dir, const QString& keep) {
+    QStringList names =
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    names.removeAll(keep);
+    return names;
+}
+
+} // namespace
+
+TEST(WholeFileWriter, WritesANewFileAndReplacesAnOldOneKeepingItsMode) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.csv");
+    {
+        WholeFileWriter w(path.toStdString());
+        ASSERT_TRUE(w.Open());
+        ASSERT_TRUE(w.Write("first "));
+        ASSERT_TRUE(w.Write(std::string_view("part\0two", 8)));
+        ASSERT_TRUE(w.Commit());
+    }
+    EXPECT_EQ(ReadAll(path), std::string("first part\0two", 14));
+    struct stat st;
+    ASSERT_EQ(::stat(path.toLocal8Bit().constData(), &st), 0);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << "a new file gets the usual mode";
+
+    ASSERT_EQ(::chmod(path.toLocal8Bit().constData(), 0640), 0);
+    {
+        WholeFileWriter w(path.toStdString());
+        ASSERT_TRUE(w.Open());
+        ASSERT_TRUE(w.Write("second"));
+        ASSERT_TRUE(w.Commit());
+    }
+    EXPECT_EQ(ReadAll(path), "second");
+    ASSERT_EQ(::stat(path.toLocal8Bit().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_TRUE(Others(dir, "out.csv").isEmpty()) << Others(dir, "out.csv").join(' ').toStdString();
+}
+
+TEST(WholeFileWriter, WritingStoppedBeforeCommitLeavesTheOldFileAndNoTemporary) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.csv");
+    WriteText(path, "old content");
+    {
+        WholeFileWriter w(path.toStdString());
+        ASSERT_TRUE(w.Open());
+        ASSERT_TRUE(w.Write("half of the new"));
+    }
+    EXPECT_EQ(ReadAll(path), "old content");
+    EXPECT_TRUE(Others(dir, "out.csv").isEmpty());
+}
+
+TEST(WholeFileWriter, WritesThroughALinkToAnExistingFile) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath("real.csv");
+    const QString link = dir.filePath("link.csv");
+    WriteText(target, "old");
+    ASSERT_EQ(::symlink("real.csv", link.toLocal8Bit().constData()), 0);
+    WholeFileWriter w(link.toStdString());
+    ASSERT_TRUE(w.Open());
+    ASSERT_TRUE(w.Write("new"));
+    ASSERT_TRUE(w.Commit());
+    EXPECT_EQ(ReadAll(target), "new");
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+}
+
+TEST(WholeFileWriter, PlacesThatCannotHoldTheFileFailWithTheSystemsReason) {
+    QTemporaryDir dir;
+    WriteText(dir.filePath("plain"), "x");
+    struct Case {
+        QString path;
+        int number;
+    } cases[] = {
+        {dir.filePath("plain/under-a-file.csv"), ENOTDIR},
+        {dir.filePath("missing/folder.csv"), ENOENT},
+        {dir.path(), EISDIR},
+        {QString(), ENOENT},
+    };
+    for (const Case& c : cases) {
+        WholeFileWriter w(c.path.toStdString());
+        EXPECT_FALSE(w.Open()) << c.path.toStdString();
+        EXPECT_FALSE(w.Write("x"));
+        EXPECT_FALSE(w.Commit());
+        EXPECT_EQ(w.Error().number, c.number) << c.path.toStdString();
+        EXPECT_EQ(w.Error().text, std::strerror(c.number));
+    }
+    EXPECT_EQ(Others(dir, "plain"), QStringList());
+}
+
+TEST(WholeFileWriter, AFolderTheUserMayNotWriteFailsAndKeepsTheOldFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.csv");
+    WriteText(path, "old content");
+    ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0755), 0);
+    ASSERT_EQ(::chmod(path.toLocal8Bit().constData(), 0666), 0);
+    const std::string target = path.toStdString();
+    // An unprivileged user (nobody) may write the file but not the folder.
+    const int rc = InChild([&] {
+        if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 10;
+        if (::getuid() == 0) return 10;
+        WholeFileWriter w(target);
+        if (w.Open()) return 11;
+        return w.Error().number == EACCES ? 0 : 12;
+    });
+    if (rc == 10) GTEST_SKIP() << "cannot become an unprivileged user here";
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ReadAll(path), "old content");
+}
+
+TEST(WholeFileWriter, ADiskThatFillsUpMidwayKeepsTheOldFileAndNoTemporary) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.csv");
+    WriteText(path, "old content");
+    const std::string target = path.toStdString();
+    // A file size limit makes the write fail partway, as a full disk does.
+    const int rc = InChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit lim {
+            4096, 4096
+        };
+        if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) return 10;
+        WholeFileWriter w(target);
+        if (!w.Open()) return 11;
+        const std::string chunk(1000, 'x');
+        for (int i = 0; i < 10; ++i)
+            if (!w.Write(chunk)) return w.Error().number == EFBIG && !w.Commit() ? 0 : 12;
+        return 13;
+    });
+    ASSERT_NE(rc, 10) << "setrlimit failed";
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ReadAll(path), "old content");
+    EXPECT_TRUE(Others(dir, "out.csv").isEmpty()) << Others(dir, "out.csv").join(' ').toStdString();
+}
+
+// A device is written into, never replaced by a regular file.
+TEST(WholeFileWriter, DevicesAreWrittenDirectlyAndKeepTheirKind) {
+    {
+        WholeFileWriter w("/dev/null");
+        ASSERT_TRUE(w.Open());
+        ASSERT_TRUE(w.Write("discarded"));
+        ASSERT_TRUE(w.Commit());
+    }
+    struct stat st;
+    ASSERT_EQ(::stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    WholeFileWriter full("/dev/full");
+    ASSERT_TRUE(full.Open());
+    EXPECT_FALSE(full.Write(std::string(100000, 'x')));
+    EXPECT_EQ(full.Error().number, ENOSPC);
+    EXPECT_FALSE(full.Commit());
+    ASSERT_EQ(::stat("/dev/full", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
