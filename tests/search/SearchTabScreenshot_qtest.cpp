@@ -66,10 +66,10 @@ private slots:
         connect(&poll, &QTimer::timeout, [&] {
             auto* busy = qobject_cast<frmBusy*>(QApplication::activeModalWidget());
             if (!busy || !busy->txtStatus->text().contains("so far...")) return;
-            if (busy->txtStatus->text().section(' ', 0, 0).remove(',').toInt() < 500) return;
+            if (busy->txtStatus->text().section(' ', 0, 0).remove(',').toInt() < 1) return;
             // Give the display server time to show the dialog as it is now.
             if (!sinceCounts.isValid()) sinceCounts.start();
-            if (sinceCounts.elapsed() < 150) return;
+            if (sinceCounts.elapsed() < 100) return;
             poll.stop();
             statusShown = busy->txtStatus->text();
             running = takePicture(window, busy);
