@@ -24,7 +24,11 @@ bool StatxInto(int dirFd, const char* name, int flags, EntryStat& out) {
     out.mode = sx.stx_mode;
     out.modified = (sx.stx_mask & STATX_MTIME) ? ToFileTime(sx.stx_mtime) : kNoTime;
     out.accessed = (sx.stx_mask & STATX_ATIME) ? ToFileTime(sx.stx_atime) : kNoTime;
-    out.created = (sx.stx_mask & STATX_BTIME) ? ToFileTime(sx.stx_btime) : kNoTime;
+    // Some file systems (overlay mounts among them) claim a birth time and
+    // report the epoch itself: that is no time at all.
+    const bool birthKnown = (sx.stx_mask & STATX_BTIME) &&
+                            (sx.stx_btime.tv_sec != 0 || sx.stx_btime.tv_nsec != 0);
+    out.created = birthKnown ? ToFileTime(sx.stx_btime) : kNoTime;
     return true;
 }
 
