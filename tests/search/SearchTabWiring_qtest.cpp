@@ -36,11 +36,12 @@ private slots:
         }
 
         frmExplorer w;
-        SearchTab* tab = AttachSearchTab(w);
         w.Form_Load();
-        tab->FillSearchLocations();
-        tab->SetPickersToToday();
+        SearchTab* tab = w.searchTab;
+        QVERIFY(tab);
         QCOMPARE(w.lvwSrch, tab->lvwSrch);
+        // The window puts exactly one search tab on its page.
+        QCOMPARE(w.Page(frmExplorer::TabSearch)->findChildren<SearchTab*>().size(), 1);
         QVERIFY(!w.mnuKestraneKesOptions->isEnabled());
 
         // Scan the folder, pick its subfolder's row, File Search From Here.
