@@ -38,7 +38,8 @@ ResultListView* frmExplorer::ResultsList() const {
 
 void frmExplorer::ConnectResultList(ResultListView* list) {
     connect(list, &ResultListView::resultsMenuRequested, this, [this](const QPoint& pos) {
-        mnuEdit->popup(pos);
+        // A disabled menu is no menu to pop up either.
+        if (mnuEdit->menuAction()->isEnabled()) mnuEdit->popup(pos);
     });
     connect(list, &ResultListView::openRequested, this, [this, list] {
         if (ResultsList() == list) RunResultsCommand(ResultsCmd::Open);
