@@ -144,6 +144,17 @@ TEST(VirtualFileSystems, RuleOnTypeAndMountPoint) {
             << c.type << " on " << c.mountPoint;
 }
 
+// For a device the mount table does not list, statfs's magic number decides;
+// tmpfs then counts as real, as its mount point is not known.
+TEST(VirtualFileSystems, RuleOnMagicNumber) {
+    const std::pair<std::int64_t, bool> cases[] = {
+        {0x9fa0, true},      {0x62656572, true}, {0x63677270, true},  {0x0187, true},
+        {0x01021994, false}, {0xEF53, false},    {0x9123683E, false},
+    };
+    for (const auto& [magic, isVirtual] : cases)
+        EXPECT_EQ(kes::platform::IsVirtualFileSystemMagic(magic), isVirtual) << std::hex << magic;
+}
+
 TEST(VirtualFileSystems, MountTableByDevice) {
     // mountinfo lines; /dev/shm is mounted twice (once as a bind mount with
     // an escaped space in its mount point), which keeps it virtual.
