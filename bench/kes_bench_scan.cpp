@@ -1,17 +1,20 @@
 // One folder scan of ROOT into a counting sink; prints the totals so that a
 // script can compare them with other tools.
-//   kes-bench-scan [--threads N] [--rows] ROOT
+//   kes-bench-scan [--threads N] [--rows] [--fill] ROOT
+// --fill also lists the rows in a folder result list, as the Folders tab
+// does, and prints the time of the scan, of the filling and their ratio.
+#include "scan/FolderScanList.h"
 #include "scan/mSearchFolder.h"
 
 #include <sys/resource.h>
 
-#include <sys/resource.h>
-
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -20,10 +23,13 @@ public:
     void OnRow(const kes::mSearchFolder::FolderRow& row, std::uint64_t) override {
         ++rows;
         rowBytes += row.Bytes;
+        if (keepRows) kept.push_back(row);
         if (printRows)
             std::printf("%llu\t%s\n", static_cast<unsigned long long>(row.Bytes), row.Path.c_str());
     }
     bool printRows = false;
+    bool keepRows = false;
+    std::vector<kes::mSearchFolder::FolderRow> kept;
     std::uint64_t rows = 0;
     std::uint64_t rowBytes = 0;
 };
@@ -39,15 +45,29 @@ int main(int argc, char** argv) {
             options.threads = static_cast<unsigned>(std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--rows") == 0)
             sink.printRows = true;
+        else if (std::strcmp(argv[i], "--fill") == 0)
+            sink.keepRows = true;
         else
             root = argv[i];
     }
     if (!root) {
-        std::fprintf(stderr, "usage: kes-bench-scan [--threads N] [--rows] ROOT\n");
+        std::fprintf(stderr, "usage: kes-bench-scan [--threads N] [--rows] [--fill] ROOT\n");
         return 2;
     }
     const std::atomic<bool> cancel{false};
+    using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
     const auto s = kes::mSearchFolder::RunFolderScan(root, cancel, sink, options);
+    const auto t1 = Clock::now();
+    if (sink.keepRows) {
+        kes::ResultModel list(kes::ResultModel::ListKind::Folders);
+        kes::FolderScanList::AddScannedFolders(list, sink.kept);
+        const auto t2 = Clock::now();
+        const double scanMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        const double fillMs = std::chrono::duration<double, std::milli>(t2 - t1).count();
+        std::printf("scan_ms %.1f fill_ms %.1f fill/scan %.3f (list rows %d)\n", scanMs, fillMs,
+                    fillMs / scanMs, list.rowCountAll());
+    }
     std::printf(
         "bytes %llu files %llu folders %llu rows %llu row_bytes %llu\n",
         static_cast<unsigned long long>(s.TotalBytes), static_cast<unsigned long long>(s.FileCount),
