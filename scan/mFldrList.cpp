@@ -7,15 +7,8 @@ namespace kes::mFldrList {
 void AddFolderRow(ResultModel& list, std::string_view displayPath, std::uint64_t bytes,
                   const QString& type, platform::FileTime modified, platform::FileTime created,
                   platform::FileTime accessed, RowKind kind) {
-    ResultRowData row;
-    row.name = displayPath;
-    row.type = type;
-    row.bytes = bytes;
-    row.modified = modified;
-    row.created = created;
-    row.accessed = accessed;
-    row.kind = kind;
-    list.appendRow(row);
+    list.appendRow({.name = displayPath, .folder = {}, .type = type, .bytes = bytes, .modified = modified,
+                    .created = created, .accessed = accessed, .kind = kind});
 }
 
 void ClearFolderList(ResultModel& list) {

@@ -7,16 +7,8 @@ namespace kes::mSrchList {
 void AddSearchRow(ResultModel& list, std::string_view name, std::uint64_t bytes,
                   std::string_view inFolder, const QString& type, platform::FileTime modified,
                   platform::FileTime created, platform::FileTime accessed, RowKind kind) {
-    ResultRowData row;
-    row.name = name;
-    row.folder = inFolder;
-    row.type = type;
-    row.bytes = bytes;
-    row.modified = modified;
-    row.created = created;
-    row.accessed = accessed;
-    row.kind = kind;
-    list.appendRow(row);
+    list.appendRow({.name = name, .folder = inFolder, .type = type, .bytes = bytes,
+                    .modified = modified, .created = created, .accessed = accessed, .kind = kind});
 }
 
 void ClearSearchList(ResultModel& list) {
