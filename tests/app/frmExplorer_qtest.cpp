@@ -4,7 +4,9 @@
 #include "support/ScriptedMessages.h"
 #include "support/TempSettings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -34,6 +36,7 @@ private slots:
     void storedSettingsTakeEffect_data();
     void storedSettingsTakeEffect();
     void closingMinimizedKeepsStoredGeometry();
+    void damagedSettingsFileIsSetAsideAndDefaultsUsed();
     void controlTabCyclesTabs();
     void selectingShownTabKeepsPage();
     void splitterDragStopsAtMargins();
@@ -149,6 +152,32 @@ void frmExplorerTest::closingMinimizedKeepsStoredGeometry() {
     QCOMPARE(stored("STATE"), std::string("1"));
     QCOMPARE(stored("WIDTH"), std::string("10500"));
     QCOMPARE(stored("HEIGHT"), std::string("<absent>"));
+}
+
+void frmExplorerTest::damagedSettingsFileIsSetAsideAndDefaultsUsed() {
+    test::TempSettings settings;
+    QDir().mkpath(QFileInfo(settings.storeFile()).path());
+    {
+        QFile f(settings.storeFile());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Halvorn Technologies\\Kestrane "
+                "Explorer]\r\n\"WIDTH\"=dword:00003000\r\nthis line is no registry text\r\n");
+    }
+    {
+        frmExplorer w;
+        w.Form_Load();
+        QCOMPARE(w.width(), TwipsToPixels(9585));
+        QVERIFY(!w.tbarResults->isHidden());
+        w.close();
+    }
+    const QStringList aside =
+        QDir(QFileInfo(settings.storeFile()).path()).entryList({"*.corrupt-*"}, QDir::Files);
+    QCOMPARE(aside.size(), 1);
+    // The damaged text is kept aside whole; the new file holds the new values.
+    QFile kept(QFileInfo(settings.storeFile()).path() + "/" + aside.first());
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QVERIFY(kept.readAll().contains("this line is no registry text"));
+    QCOMPARE(stored("TOOLBARS"), std::string("3"));
 }
 
 void frmExplorerTest::controlTabCyclesTabs() {
