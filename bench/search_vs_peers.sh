@@ -30,13 +30,7 @@ for tool in find fdfind hyperfine python3 cmp; do
 done
 mkdir -p "$folder"
 
-params_of() {
-  case "$1" in
-    200k) echo "files=200000 folders=20000 seed=1" ;;
-    1m) echo "files=1000000 folders=80000 seed=1" ;;
-    *) echo "unknown tree size $1 (use 200k or 1m)" >&2; exit 1 ;;
-  esac
-}
+. "$here/trees.sh"
 
 same_hits() { # pattern root find-args...
   local pattern="$1" root="$2"; shift 2
@@ -63,13 +57,8 @@ PY
 
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) processors"
 for size in $trees; do
-  root="$folder/t$size"
+  root="$(ensure_tree "$size" "$folder")"
   params="$(params_of "$size")"
-  if [ "$(cat "$root.params" 2>/dev/null)" != "$params" ]; then
-    read -r f d s <<<"$params"
-    python3 "$here/gen_tree.py" --force --files "${f#files=}" --folders "${d#folders=}" \
-      --seed "${s#seed=}" "$root"
-  fi
   echo
   echo "== tree $size: $root ($params)"
   find "$root" -printf '%s %T@\n' >/dev/null # warm the cache
