@@ -9,6 +9,8 @@
 #include "scan/SearchHitQueue.h"
 #include "scan/mSearch.h"
 
+#include "SmallTree.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -18,20 +20,7 @@
 
 namespace {
 
-std::string SmallTree() {
-    static const std::string root = [] {
-        const char* dir = std::getenv("KES_BENCH_DIR");
-        const std::string path = std::string(dir ? dir : "/tmp/kes-bench") + "/gbench-20k";
-        if (!std::filesystem::exists(path + ".params")) {
-            const std::string cmd = std::string("python3 '") + KES_GEN_TREE_SCRIPT +
-                                    "' --force --files 20000 --folders 2000 --seed 7 '" + path +
-                                    "' >/dev/null";
-            if (std::system(cmd.c_str()) != 0) std::abort();
-        }
-        return path;
-    }();
-    return root;
-}
+using kes::bench::SmallTree;
 
 class ListSink final : public kes::mSearch::SearchSink {
 public:
