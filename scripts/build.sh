@@ -2,5 +2,6 @@
 # Configures and builds into build/ (program at build/bin/kestrane).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+# The benchmarks are built too (not run), so that they keep compiling.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKES_BUILD_BENCH=ON "$@" >/dev/null
 cmake --build build -j "$(nproc)"
