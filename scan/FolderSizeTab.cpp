@@ -238,9 +238,13 @@ void FolderSizeTab::RunNow() {
                 mSearchFolder::RunFolderScan(root, ctx.cancelFlag(), *sink);
             },
             drain);
+        // A list that keeps itself sorted by a text column places the rows
+        // once, when they are all in.
+        model.beginFill();
         busy.exec();
         sink->attach(nullptr);
         drain();
+        model.endFill();
 
         mSearchFolder::FolderScanState state;
         const bool haveSummary = sink->summary(state);
