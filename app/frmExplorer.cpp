@@ -196,7 +196,6 @@ void frmExplorer::Form_Load() {
     foldersTab->FillFolderLocations();
     searchTab->FillSearchLocations();
     searchTab->SetPickersToToday();
-    loaded_ = true;
     EnableResultsCommands(false);
     switch (pendingState_) {
     case 1: showMinimized(); break;
@@ -252,10 +251,6 @@ void frmExplorer::closeEvent(QCloseEvent* e) {
     if (!settingsSaved_) SaveSettings();
     settingsSaved_ = true;
     e->accept();
-}
-
-void frmExplorer::resizeEvent(QResizeEvent* e) {
-    QMainWindow::resizeEvent(e);
 }
 
 void frmExplorer::changeEvent(QEvent* e) {

@@ -185,7 +185,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -205,11 +204,9 @@ private:
     std::array<PageHooks, 4> pageHooks_{};
     QTimer* clock_ = nullptr;
     QWidget* client_ = nullptr;
-    int splitterDragStartX_ = 0;
     int pendingState_ = 0;
     int currentViewMode_ = 3; // Details
     bool settingsSaved_ = false;
-    bool loaded_ = false;
 };
 
 } // namespace kes
