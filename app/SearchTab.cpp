@@ -10,7 +10,7 @@
 #include "scan/mBrowseForFolders.h"
 #include "scan/mComboItem.h"
 #include "scan/ResultListTypes.h"
-#include "scan/mGetSpecialFolder.h"
+#include "scan/mGetUserFolder.h"
 #include "scan/mSrchList.h"
 #include "scan/mStorage.h"
 #include "scan/mTrimNull.h"
@@ -218,7 +218,7 @@ void SearchTab::FillSearchLocations() {
     mRegistry::FillAreaCombo(locations, "DSA", "DSA - ");
     mStorage::AddLocalDrives(locations);
     const std::string documents =
-        mGetSpecialFolder::GetSpecialFolderPath(mGetSpecialFolder::CSIDL_PERSONAL);
+        mGetUserFolder::GetSpecialFolderPath(mGetUserFolder::CSIDL_PERSONAL);
     if (!documents.empty())
         mComboItem::PutComboItemOnTop(locations, QString::fromStdString(documents));
     mComboItem::PutComboItemOnTop(cboSrch[0], QStringLiteral("*.*"));

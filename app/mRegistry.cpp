@@ -2,7 +2,7 @@
 
 #include "platform/RegistryStore.h"
 #include "scan/mComboItem.h"
-#include "scan/mGetSpecialFolder.h"
+#include "scan/mGetUserFolder.h"
 
 #include <QComboBox>
 #include <QTreeWidget>
@@ -114,7 +114,7 @@ std::string GetProgramFolder(const std::string& subkey, const std::string& leaf)
     if (stored.found && !stored.text.empty()) return stored.text;
 
     const std::string documents =
-        mGetSpecialFolder::GetSpecialFolderPath(mGetSpecialFolder::CSIDL_PERSONAL);
+        mGetUserFolder::GetSpecialFolderPath(mGetUserFolder::CSIDL_PERSONAL);
     std::string folder = documents + "/Kestrane/" + leaf + "/";
     CreateKey(key);
     if (!FolderExists(folder)) {

@@ -10,7 +10,7 @@
 #include "scan/mBrowseForFolders.h"
 #include "scan/mComboItem.h"
 #include "scan/mFldrList.h"
-#include "scan/mGetSpecialFolder.h"
+#include "scan/mGetUserFolder.h"
 #include "scan/mSearchFolder.h"
 #include "scan/mStorage.h"
 #include "scan/mTrimNull.h"
@@ -163,7 +163,7 @@ void FolderSizeTab::FillFolderLocations() {
     mRegistry::FillAreaCombo(combo, "DAA", "DAA - ");
     mRegistry::FillAreaCombo(combo, "DSA", "DSA - ");
     mStorage::AddLocalDrives(combo);
-    const std::string docs = mGetSpecialFolder::GetSpecialFolderPath(mGetSpecialFolder::CSIDL_PERSONAL);
+    const std::string docs = mGetUserFolder::GetSpecialFolderPath(mGetUserFolder::CSIDL_PERSONAL);
     if (!docs.empty()) mComboItem::PutComboItemOnTop(combo, QString::fromStdString(docs));
     cmdFldrsCmd[1]->setEnabled(true);
 }

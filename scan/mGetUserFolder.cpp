@@ -1,8 +1,8 @@
-#include "scan/mGetSpecialFolder.h"
+#include "scan/mGetUserFolder.h"
 
 #include <QStandardPaths>
 
-namespace kes::mGetSpecialFolder {
+namespace kes::mGetUserFolder {
 
 std::string GetSpecialFolderPath(int id) {
     if (id != CSIDL_PERSONAL) return {};
@@ -13,4 +13,4 @@ std::string GetSpecialFolderPath(int id) {
     return path;
 }
 
-} // namespace kes::mGetSpecialFolder
+} // namespace kes::mGetUserFolder

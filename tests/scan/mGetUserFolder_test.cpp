@@ -1,4 +1,4 @@
-#include "scan/mGetSpecialFolder.h"
+#include "scan/mGetUserFolder.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-using namespace kes::mGetSpecialFolder;
+using namespace kes::mGetUserFolder;
 
 namespace {
 

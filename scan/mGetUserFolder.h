@@ -1,7 +1,9 @@
 #pragma once
+// The user's own folders by their numeric id (5: the documents folder), as the
+// location lists and the job and log folders ask for them.
 #include <string>
 
-namespace kes::mGetSpecialFolder {
+namespace kes::mGetUserFolder {
 
 inline constexpr int CSIDL_PERSONAL = 5; // the user's documents folder
 
@@ -9,4 +11,4 @@ inline constexpr int CSIDL_PERSONAL = 5; // the user's documents folder
 // cannot be determined.
 std::string GetSpecialFolderPath(int id);
 
-} // namespace kes::mGetSpecialFolder
+} // namespace kes::mGetUserFolder
