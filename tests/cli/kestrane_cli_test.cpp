@@ -187,16 +187,27 @@ TEST(KestraneCli, ARootTheUserMayNotReadExitsWith1) {
     EXPECT_TRUE(run.err.contains("Permission denied")) << run.err.toStdString();
 }
 
-TEST(KestraneCli, ScanTotalsMatchAnIndependentCount) {
-    REQUIRE_CLI();
-    AwkwardTree tree;
+namespace {
+
+// The roots whose totals are compared with an independent count: the awkward
+// tree with a second hard link of its 12-byte file (which adds no bytes), and
+// /usr/include where there is one.
+void CountedRoots(const AwkwardTree& tree, std::vector<std::string>& roots) {
     ASSERT_TRUE(tree.ok());
-    // A second hard link of the 12-byte file adds no bytes.
     ASSERT_EQ(
         ::link((tree.root() + "/bad\xff\xfe/\xe9t\xe9").c_str(), (tree.root() + "/hard").c_str()),
         0);
-    std::vector<std::string> roots = {tree.root()};
+    roots = {tree.root()};
     if (QDir("/usr/include").exists()) roots.push_back("/usr/include");
+}
+
+} // namespace
+
+TEST(KestraneCli, ScanTotalsMatchAnIndependentCount) {
+    REQUIRE_CLI();
+    AwkwardTree tree;
+    std::vector<std::string> roots;
+    ASSERT_NO_FATAL_FAILURE(CountedRoots(tree, roots));
     for (const std::string& root : roots) {
         const auto expected = PythonCount(root);
         ASSERT_TRUE(expected.has_value()) << "python3 could not walk " << root;
@@ -350,12 +361,8 @@ TEST(KestraneCli, SearchOptionsChooseTheSameRowsAsTheTabWould) {
 TEST(KestraneCli, SearchTotalsMatchAnIndependentCount) {
     REQUIRE_CLI();
     AwkwardTree tree;
-    ASSERT_TRUE(tree.ok());
-    ASSERT_EQ(
-        ::link((tree.root() + "/bad\xff\xfe/\xe9t\xe9").c_str(), (tree.root() + "/hard").c_str()),
-        0);
-    std::vector<std::string> roots = {tree.root()};
-    if (QDir("/usr/include").exists()) roots.push_back("/usr/include");
+    std::vector<std::string> roots;
+    ASSERT_NO_FATAL_FAILURE(CountedRoots(tree, roots));
     for (const std::string& root : roots) {
         const auto expected = PythonCount(root);
         ASSERT_TRUE(expected.has_value());

@@ -112,6 +112,23 @@ private:
     const QTemporaryDir& jobs() const { return *jobsDir_; }
 };
 
+namespace {
+
+// Scans `root` and lists its folders as the Folders tab does.
+void ScanIntoFolderList(const std::string& root, ResultModel& list) {
+    std::atomic<bool> cancel{false};
+    struct Sink : mSearchFolder::FolderScanSink {
+        ResultModel* list = nullptr;
+        void OnRow(const mSearchFolder::FolderRow& r, std::uint64_t) override {
+            FolderScanList::AddScannedFolders(*list, std::span(&r, 1));
+        }
+    } sink;
+    sink.list = &list;
+    mSearchFolder::RunFolderScan(root, cancel, sink);
+}
+
+} // namespace
+
 void mExportTest::checkBoxAnswerChoosesTheRows_data() {
     QTest::addColumn<int>("checkedRow"); // -1: none
     QTest::addColumn<int>("answer");
@@ -225,15 +242,7 @@ void mExportTest::folderListLinesHaveSixFieldsAndExactBytes() {
     test::AwkwardTree tree;
     QVERIFY(tree.ok());
     ResultModel list(ResultModel::ListKind::Folders);
-    std::atomic<bool> cancel{false};
-    struct Sink : mSearchFolder::FolderScanSink {
-        ResultModel* list;
-        void OnRow(const mSearchFolder::FolderRow& r, std::uint64_t) override {
-            FolderScanList::AddScannedFolders(*list, std::span(&r, 1));
-        }
-    } sink;
-    sink.list = &list;
-    mSearchFolder::RunFolderScan(tree.root(), cancel, sink);
+    ScanIntoFolderList(tree.root(), list);
     QCOMPARE(std::size_t(list.rowCountAll()), tree.ownBytes().size());
 
     frmExplorer w;
@@ -405,15 +414,7 @@ void mExportTest::awkwardNamesRoundTripAndMatchTheCommandLine() {
     test::AwkwardTree tree;
     QVERIFY(tree.ok());
     ResultModel list(ResultModel::ListKind::Folders);
-    std::atomic<bool> cancel{false};
-    struct Sink : mSearchFolder::FolderScanSink {
-        ResultModel* list;
-        void OnRow(const mSearchFolder::FolderRow& r, std::uint64_t) override {
-            FolderScanList::AddScannedFolders(*list, std::span(&r, 1));
-        }
-    } sink;
-    sink.list = &list;
-    mSearchFolder::RunFolderScan(tree.root(), cancel, sink);
+    ScanIntoFolderList(tree.root(), list);
 
     frmExplorer w;
     const QString exported = jobs().filePath("window.csv");

@@ -19,6 +19,16 @@ using namespace kes;
 
 namespace {
 
+// Opens the window on the Folders tab and scans `folder` with "Run Now".
+FolderSizeTab& ScanOnFoldersTab(frmExplorer& w, const QString& folder) {
+    w.Form_Load();
+    w.SelectTab(frmExplorer::TabFolders);
+    FolderSizeTab& tab = *w.foldersTab;
+    tab.cboFldrs[0]->setCurrentText(folder);
+    tab.cmdFldrsCmd_Click(1);
+    return tab;
+}
+
 void writeFile(const QString& path, qint64 bytes) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -109,11 +119,7 @@ void FolderSizeTabTest::folderSearchNeedsASelection() {
     QTemporaryDir tree;
     QDir(tree.path()).mkpath("a/b");
     frmExplorer w;
-    w.Form_Load();
-    w.SelectTab(frmExplorer::TabFolders);
-    FolderSizeTab& tab = *w.foldersTab;
-    tab.cboFldrs[0]->setCurrentText(tree.path());
-    tab.cmdFldrsCmd_Click(1);
+    FolderSizeTab& tab = ScanOnFoldersTab(w, tree.path());
     QCOMPARE(tab.lvwFldrs->resultModel().rowCountAll(), 3);
     {
         test::ScriptedMessages script;
@@ -146,11 +152,7 @@ void FolderSizeTabTest::clearResultsEmptiesOnlyTheFolderList() {
     test::TempSettings settings;
     QTemporaryDir tree;
     frmExplorer w;
-    w.Form_Load();
-    w.SelectTab(frmExplorer::TabFolders);
-    FolderSizeTab& tab = *w.foldersTab;
-    tab.cboFldrs[0]->setCurrentText(tree.path());
-    tab.cmdFldrsCmd_Click(1);
+    FolderSizeTab& tab = ScanOnFoldersTab(w, tree.path());
     QCOMPARE(tab.lvwFldrs->resultModel().rowCountAll(), 1);
     test::ScriptedMessages script;
     script.expect("Clear Results Confirmation", MsgAnswer::Cancel);
