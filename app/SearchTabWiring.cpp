@@ -1,6 +1,6 @@
 #include "app/SearchTabWiring.h"
 
-#include "app/SearchTab.h"
+#include "search/SearchTab.h"
 #include "app/frmExplorer.h"
 #include "scan/FolderSizeTab.h"
 
@@ -23,11 +23,7 @@ SearchTab* AttachSearchTab(frmExplorer& main) {
 
     SearchTabHooks& hooks = tab->Hooks();
     hooks.setStatusText = [&main](const QString& text) { main.SetStatusText(text); };
-    hooks.enableResultsCommands = [&main](bool on) {
-        if (QAction* exportButton = main.ToolButton("Export")) exportButton->setEnabled(on);
-        main.EnableResultsCommands(on);
-        main.EnableResultsMenuItems(on);
-    };
+    hooks.enableResultsCommands = [&main](bool on) { main.SetResultCommandsEnabled(on); };
     hooks.enableKesOptions = [&main](bool on) {
         if (main.mnuKestraneKesOptions) main.mnuKestraneKesOptions->setEnabled(on);
     };

@@ -1,12 +1,12 @@
 #include "app/frmExplorer.h"
 
-#include "app/Twips.h"
-#include "app/SearchTab.h"
+#include "common/Twips.h"
+#include "search/SearchTab.h"
 #include "app/SearchTabWiring.h"
 #include "export/mExport.h"
 #include "scan/FolderSizeTab.h"
 #include "system/SystemTab.h"
-#include "scan/ResultListView.h"
+#include "results/ResultListView.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -2,6 +2,8 @@
 // The main window: the whole application. Start-up and shut-down, the tabs,
 // the menus and toolbars, and the hand-made layout of its panes are split
 // over frmExplorer*.cpp by concern.
+#include "common/WindowServices.h"
+
 #include <QMainWindow>
 #include <QPointer>
 #include <QHash>
@@ -26,7 +28,7 @@ class SearchTab;
 class SystemTab;
 class ResultListView;
 
-class frmExplorer : public QMainWindow {
+class frmExplorer : public QMainWindow, public WindowServices {
     Q_OBJECT
 public:
     explicit frmExplorer(QWidget* parent = nullptr);
@@ -36,27 +38,20 @@ public:
     void Form_Load();
 
     // Tabs ------------------------------------------------------------------
-    enum Tab { TabSystem = 0, TabFolders = 1, TabSearch = 2, TabKestrane = 3 };
-    QString SelectedTabKey() const;
+    QString SelectedTabKey() const override;
     int SelectedTab() const;
     void SelectTab(int index);
     void tbsTabs_Click();
     QWidget* Page(int index) const { return picKes[index]; }
 
-    // What a tab page tells the window. The pages fill these in when they are
-    // built; everything is optional.
-    struct PageHooks {
-        std::function<bool()> hasResults;     // the page's results exist
-        std::function<void()> onShow;         // work done when the page is shown
-        QWidget* list = nullptr;              // the page's result list
-        std::vector<QWidget*> widthControls;  // controls that take the width w
-    };
-    void SetPageHooks(int index, PageHooks hooks);
+    void SetPageHooks(int index, PageHooks hooks) override;
+    QWidget* DialogOwner() override { return this; }
 
     // Commands ----------------------------------------------------------------
     void EnableResultsCommands(bool enabled);
     void EnableResultsMenuItems(bool enabled);
-    void SetStatusText(const QString& text);
+    void SetResultCommandsEnabled(bool enabled) override;
+    void SetStatusText(const QString& text) override;
     QString StatusText() const;
     void SetToolbarIconSize(bool small);
     void mnuViewToolBar_Click(int i);

@@ -3,7 +3,7 @@
 // in twips, as the stored geometry is.
 #include "app/frmExplorer.h"
 
-#include "app/Twips.h"
+#include "common/Twips.h"
 
 #include <QComboBox>
 #include <QScrollBar>

@@ -2,9 +2,9 @@
 // window itself (view toggles, placeholders, results enabling).
 #include "app/frmExplorer.h"
 
-#include "app/MsgBox.h"
+#include "common/MsgBox.h"
 #include "app/ToolbarIcons.h"
-#include "app/Twips.h"
+#include "common/Twips.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -347,6 +347,12 @@ void frmExplorer::EnableResultsMenuItems(bool enabled) {
         a->setEnabled(enabled);
 }
 
+void frmExplorer::SetResultCommandsEnabled(bool enabled) {
+    if (QAction* exportButton = ToolButton("Export")) exportButton->setEnabled(enabled);
+    EnableResultsCommands(enabled);
+    EnableResultsMenuItems(enabled);
+}
+
 void frmExplorer::applyTabCommandState(int p) {
     const bool listTab = p == TabFolders || p == TabSearch;
     for (int m = 0; m < 3; ++m) mnuViewIcons[m]->setEnabled(false);
@@ -355,10 +361,7 @@ void frmExplorer::applyTabCommandState(int p) {
     for (const char* k : {"Large", "Small", "List"}) ToolButton(k)->setEnabled(false);
     ToolButton("Report")->setEnabled(listTab);
     if (listTab) {
-        const bool has = pageHooks_[p].hasResults && pageHooks_[p].hasResults();
-        ToolButton("Export")->setEnabled(has);
-        EnableResultsMenuItems(has);
-        EnableResultsCommands(has);
+        SetResultCommandsEnabled(pageHooks_[p].hasResults && pageHooks_[p].hasResults());
     } else {
         EnableResultsCommands(false);
     }

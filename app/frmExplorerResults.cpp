@@ -2,12 +2,12 @@
 // (the folder list on "Folders", the search list on "Search").
 #include "app/frmExplorer.h"
 
-#include "app/MsgBox.h"
+#include "common/MsgBox.h"
 #include "scan/FolderSizeTab.h"
-#include "scan/ResultListView.h"
-#include "scan/mComboItem.h"
-#include "scan/mLVCheckboxes.h"
-#include "scan/mShellExecute.h"
+#include "results/ResultListView.h"
+#include "common/mComboItem.h"
+#include "results/mLVCheckboxes.h"
+#include "common/mShellExecute.h"
 
 #include <QComboBox>
 #include <QMenu>

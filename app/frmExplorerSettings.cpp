@@ -1,9 +1,9 @@
 // Saving the window's settings at shut-down and restoring them at start-up.
 #include "app/frmExplorer.h"
 
-#include "app/ProgramVersion.h"
-#include "app/Twips.h"
-#include "app/mRegistry.h"
+#include "common/ProgramVersion.h"
+#include "common/Twips.h"
+#include "common/mRegistry.h"
 
 #include <QStatusBar>
 #include <QToolBar>

@@ -4,10 +4,10 @@
 // moved into a search list model, with one and two walk threads; and the
 // name test alone.
 //   build/bin/bench_search [--benchmark_...]
-#include "scan/NamePattern.h"
-#include "scan/ResultModel.h"
-#include "scan/SearchHitQueue.h"
-#include "scan/mSearch.h"
+#include "search/NamePattern.h"
+#include "results/ResultModel.h"
+#include "search/SearchHitQueue.h"
+#include "search/mSearch.h"
 
 #include "SmallTree.h"
 

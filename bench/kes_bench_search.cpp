@@ -4,9 +4,9 @@
 // --list moves every hit into a search list model while the search runs, as
 // the Search tab does; without it the hits are only counted.
 // --names prints the full path of every hit, one per line, NUL-separated.
-#include "scan/ResultModel.h"
-#include "scan/SearchHitQueue.h"
-#include "scan/mSearch.h"
+#include "results/ResultModel.h"
+#include "search/SearchHitQueue.h"
+#include "search/mSearch.h"
 
 #include <atomic>
 #include <chrono>

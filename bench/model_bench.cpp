@@ -1,8 +1,8 @@
 // The result list at a million rows: how fast rows go in, how much memory a
 // row takes, and how the Size and Modified sorts compare with std::sort of as
 // many plain 64-bit keys, in the same run.
-#include "scan/ResultModel.h"
-#include "scan/mLVSortDate.h"
+#include "results/ResultModel.h"
+#include "results/mLVSortDate.h"
 
 #include <QLocale>
 

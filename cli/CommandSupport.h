@@ -2,7 +2,7 @@
 // What the scan and search commands share: the root check, where the summary
 // goes, the CSV and the exit code.
 #include "cli/CliOptions.h"
-#include "scan/ResultModel.h"
+#include "results/ResultModel.h"
 
 #include <QString>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #pragma once
 // --csv: every row of a result list, written exactly as the window's export
 // writes it, to a file (whole or not at all) or to standard output ("-").
-#include "scan/ResultModel.h"
+#include "results/ResultModel.h"
 
 #include <string>
 

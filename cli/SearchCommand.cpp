@@ -3,9 +3,9 @@
 #include "cli/CommandSupport.h"
 #include "cli/Interrupt.h"
 #include "cli/ProgressLine.h"
-#include "scan/ResultListTypes.h"
-#include "scan/SearchHitQueue.h"
-#include "scan/SearchTexts.h"
+#include "results/ResultListTypes.h"
+#include "search/SearchHitQueue.h"
+#include "search/SearchTexts.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 // kestrane-cli: the folder scan and the search without a window, for
 // scripts and benchmarks. Same engines, same texts and the same CSV as the
 // program's window.
-#include "app/ProgramVersion.h"
+#include "common/ProgramVersion.h"
 #include "cli/CliOptions.h"
 #include "cli/CommandSupport.h"
 #include "cli/ScanCommand.h"

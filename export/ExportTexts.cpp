@@ -1,6 +1,6 @@
 #include "export/ExportTexts.h"
 
-#include "scan/mByteCalc.h"
+#include "common/mByteCalc.h"
 
 namespace kes::ExportTexts {
 

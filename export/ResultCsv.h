@@ -5,7 +5,7 @@
 // byte count, the In Folder field the raw bytes of the folder; every other
 // field is the text the list shows. The window's export and the command line
 // both write through here, so their files are byte-identical.
-#include "scan/ResultModel.h"
+#include "results/ResultModel.h"
 
 #include <functional>
 #include <string>

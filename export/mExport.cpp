@@ -1,14 +1,14 @@
 #include "export/mExport.h"
 
-#include "app/FileDialogs.h"
-#include "app/MsgBox.h"
-#include "app/frmExplorer.h"
-#include "app/mRegistry.h"
+#include "common/FileDialogs.h"
+#include "common/MsgBox.h"
+#include "common/WindowServices.h"
+#include "common/mRegistry.h"
 #include "export/ExportTexts.h"
 #include "export/ResultCsv.h"
 #include "platform/WholeFileWriter.h"
-#include "scan/ResultModel.h"
-#include "scan/mShellExecute.h"
+#include "results/ResultModel.h"
+#include "common/mShellExecute.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -28,9 +28,9 @@ const ResultModel* ListOfTab(const QString& key, const ResultLists& lists) {
     return nullptr; // System, Storage, Kestrane: no result list
 }
 
-bool Fail(frmExplorer& window, const platform::FileError& error) {
+bool Fail(WindowServices& window, const platform::FileError& error) {
     window.SetStatusText(QString::fromLatin1(T::kErrorStatus));
-    ShowMessage(&window, QString::fromLatin1(kProgramTitle),
+    ShowMessage(window.DialogOwner(), QString::fromLatin1(kProgramTitle),
                 T::FailureText(error.number, QString::fromLocal8Bit(error.text.c_str())),
                 MsgIcon::Critical, MsgButtons::Ok);
     return false;
@@ -38,11 +38,11 @@ bool Fail(frmExplorer& window, const platform::FileError& error) {
 
 } // namespace
 
-void mnuToolsExportResults_Click(frmExplorer& window, int index, const ResultLists& lists) {
+void mnuToolsExportResults_Click(WindowServices& window, int index, const ResultLists& lists) {
     const QString key = window.SelectedTabKey();
     const ResultModel* list = ListOfTab(key, lists);
     if (!list || list->rowCountAll() == 0) {
-        ShowMessage(&window, QString::fromLatin1(T::kNothingToExportTitle),
+        ShowMessage(window.DialogOwner(), QString::fromLatin1(T::kNothingToExportTitle),
                     T::NothingToExportText(key), MsgIcon::Information, MsgButtons::Ok);
         return;
     }
@@ -50,7 +50,7 @@ void mnuToolsExportResults_Click(frmExplorer& window, int index, const ResultLis
     ExportResults(window, list == lists.folders ? 0 : 1, *list);
 }
 
-bool ExportResults(frmExplorer& window, int which, const ResultModel& list) {
+bool ExportResults(WindowServices& window, int which, const ResultModel& list) {
     const T::ListTexts& texts = which == 0 ? T::kFolderList : T::kSearchList;
     window.SetStatusText(T::ExportingStatus(texts));
 
@@ -61,7 +61,7 @@ bool ExportResults(frmExplorer& window, int which, const ResultModel& list) {
     request.startFolder = QString::fromStdString(mRegistry::GetJobPath());
     request.defaultSuffix = QString::fromLatin1(T::kDefaultSuffix);
     request.confirmOverwrite = true;
-    const SaveFileAnswer answer = ChooseSaveFile(&window, request);
+    const SaveFileAnswer answer = ChooseSaveFile(window.DialogOwner(), request);
 
     bool written = false;
     if (!answer.path.isEmpty()) {
@@ -72,12 +72,12 @@ bool ExportResults(frmExplorer& window, int which, const ResultModel& list) {
     return written;
 }
 
-bool SaveListViewToFile(frmExplorer& window, const ResultModel& list, const QString& path) {
+bool SaveListViewToFile(WindowServices& window, const ResultModel& list, const QString& path) {
     QCoreApplication::processEvents();
 
     // Both result lists show check boxes, so the question is always asked.
     const MsgAnswer which =
-        ShowMessage(&window, QString::fromLatin1(T::kCheckBoxesTitle), T::CheckBoxesQuestion(),
+        ShowMessage(window.DialogOwner(), QString::fromLatin1(T::kCheckBoxesTitle), T::CheckBoxesQuestion(),
                     MsgIcon::Question, MsgButtons::YesNoCancel);
     if (which != MsgAnswer::Yes && which != MsgAnswer::No) return false;
     const bool checkedOnly = which == MsgAnswer::Yes;
@@ -85,7 +85,7 @@ bool SaveListViewToFile(frmExplorer& window, const ResultModel& list, const QStr
     const std::vector<int> rows = ResultCsv::IncludedRows(
         list, checkedOnly ? ResultCsv::Rows::CheckedOnly : ResultCsv::Rows::All);
     if (rows.empty()) {
-        ShowMessage(&window, QString::fromLatin1(T::kNoDataTitle),
+        ShowMessage(window.DialogOwner(), QString::fromLatin1(T::kNoDataTitle),
                     QString::fromLatin1(checkedOnly ? T::kNoCheckedRowsText : T::kNoRowsText),
                     MsgIcon::Critical, MsgButtons::Ok);
         return false;
@@ -103,7 +103,7 @@ bool SaveListViewToFile(frmExplorer& window, const ResultModel& list, const QStr
     if (!wrote || !file.Commit()) return Fail(window, file.Error());
 
     window.SetStatusText(QString::fromLatin1(T::kCompleteStatus));
-    if (ShowMessage(&window, QString::fromLatin1(T::kCompleteTitle), T::CompleteQuestion(path),
+    if (ShowMessage(window.DialogOwner(), QString::fromLatin1(T::kCompleteTitle), T::CompleteQuestion(path),
                     MsgIcon::Information, MsgButtons::YesNo) == MsgAnswer::Yes)
         mShellExecute::OpenWithShell(path);
     return true;

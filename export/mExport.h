@@ -5,7 +5,7 @@
 #include <QString>
 
 namespace kes {
-class frmExplorer;
+class WindowServices;
 class ResultModel;
 } // namespace kes
 
@@ -19,16 +19,16 @@ struct ResultLists {
 
 // The menu command (index 0: "Export/Save Results..."): exports the list of
 // the selected tab, or says there is nothing to export on it.
-void mnuToolsExportResults_Click(frmExplorer& window, int index, const ResultLists& lists);
+void mnuToolsExportResults_Click(WindowServices& window, int index, const ResultLists& lists);
 
 // Asks for a file and writes `list` to it. which: 0 the folder list, 1 the
 // search list (the title, default name and status texts follow it). True
 // when a file was written.
-bool ExportResults(frmExplorer& window, int which, const ResultModel& list);
+bool ExportResults(WindowServices& window, int which, const ResultModel& list);
 
 // Asks whether to write only the checked rows, writes the file whole (or,
 // on a failure, not at all, leaving any earlier file at `path` unchanged)
 // and offers to open it. True when the file was written.
-bool SaveListViewToFile(frmExplorer& window, const ResultModel& list, const QString& path);
+bool SaveListViewToFile(WindowServices& window, const ResultModel& list, const QString& path);
 
 } // namespace kes::mExport

@@ -2,7 +2,7 @@
 // How the folders of a finished scan become rows of the folder list. The
 // Folders tab and the command line both list the scan's rows through here,
 // so the list (and an export of it) is the same in both.
-#include "scan/ResultModel.h"
+#include "results/ResultModel.h"
 #include "scan/mSearchFolder.h"
 
 #include <span>

@@ -1,6 +1,6 @@
 #include "scan/FolderScanTexts.h"
 
-#include "scan/mByteCalc.h"
+#include "common/mByteCalc.h"
 
 namespace kes::FolderScanTexts {
 namespace {

@@ -1,19 +1,19 @@
 #include "scan/FolderSizeTab.h"
 
-#include "app/CancelFlags.h"
-#include "app/frmBusy.h"
-#include "app/frmExplorer.h"
-#include "app/mRegistry.h"
+#include "common/CancelFlags.h"
+#include "common/frmBusy.h"
+#include "common/WindowServices.h"
+#include "common/mRegistry.h"
 #include "scan/FolderScanList.h"
 #include "scan/FolderScanTexts.h"
-#include "scan/ResultListView.h"
-#include "scan/mBrowseForFolders.h"
-#include "scan/mComboItem.h"
+#include "results/ResultListView.h"
+#include "common/mBrowseForFolders.h"
+#include "common/mComboItem.h"
 #include "scan/mFldrList.h"
-#include "scan/mGetUserFolder.h"
+#include "common/mGetUserFolder.h"
 #include "scan/mSearchFolder.h"
-#include "scan/mStorage.h"
-#include "scan/mTrimNull.h"
+#include "common/mStorage.h"
+#include "common/mTrimNull.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -102,7 +102,7 @@ private:
 
 } // namespace
 
-FolderSizeTab::FolderSizeTab(frmExplorer& main, QWidget* page) : QObject(page), main_(main) {
+FolderSizeTab::FolderSizeTab(WindowServices& main, QWidget* page) : QObject(page), main_(main) {
     setObjectName("FolderSizeTab");
     lblFldrs[0] = new QLabel(FolderScanTexts::kStartingFolderLabel, page);
     lblFldrs[0]->setGeometry(kMargin, 6, kValueLeft - kMargin, 22);
@@ -146,12 +146,12 @@ FolderSizeTab::FolderSizeTab(frmExplorer& main, QWidget* page) : QObject(page), 
     lvwFldrs->setObjectName("lvwFldrs");
     lvwFldrs->setGeometry(kMargin, kListTop, 400, 200);
 
-    frmExplorer::PageHooks hooks;
+    WindowServices::PageHooks hooks;
     hooks.hasResults = [this] { return HasResults(); };
     hooks.list = lvwFldrs;
     hooks.widthControls.push_back(cboFldrs[0]);
     for (int i = 1; i <= 8; ++i) hooks.widthControls.push_back(txtFldrs[i]);
-    main_.SetPageHooks(frmExplorer::TabFolders, hooks);
+    main_.SetPageHooks(WindowServices::TabFolders, hooks);
 }
 
 bool FolderSizeTab::HasResults() const { return cmdFldrsCmd[3]->isEnabled(); }
@@ -178,15 +178,13 @@ QString FolderSizeTab::ScanRoot(const QString& entryText) {
 void FolderSizeTab::setResultCommands(bool enabled) {
     cmdFldrsCmd[2]->setEnabled(enabled);
     cmdFldrsCmd[3]->setEnabled(enabled);
-    main_.ToolButton("Export")->setEnabled(enabled);
-    main_.EnableResultsCommands(enabled);
-    main_.EnableResultsMenuItems(enabled);
+    main_.SetResultCommandsEnabled(enabled);
 }
 
 void FolderSizeTab::cmdFldrsCmd_Click(int index) {
     switch (index) {
     case 0: {
-        const QString chosen = mBrowseForFolders::BrowseForFolder(&main_, QString(), false);
+        const QString chosen = mBrowseForFolders::BrowseForFolder(main_.DialogOwner(), QString(), false);
         if (!chosen.isEmpty()) {
             mComboItem::PutComboItemOnTop(cboFldrs[0], chosen);
             cmdFldrsCmd[1]->setEnabled(true);
@@ -215,7 +213,7 @@ void FolderSizeTab::RunNow() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     lvwFldrs->hide();
     {
-        frmBusy busy(&main_);
+        frmBusy busy(main_.DialogOwner());
         busy.aniNdx = 103;
         busy.Calling = 2;
         auto sink = std::make_unique<TabSink>();

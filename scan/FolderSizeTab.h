@@ -15,14 +15,14 @@ class QWidget;
 
 namespace kes {
 
-class frmExplorer;
+class WindowServices;
 class ResultListView;
 
 class FolderSizeTab : public QObject {
     Q_OBJECT
 public:
     // Puts the tab's controls on `page`.
-    FolderSizeTab(frmExplorer& main, QWidget* page);
+    FolderSizeTab(WindowServices& main, QWidget* page);
 
     // The location list: documents folder, drive roots, defined areas.
     void FillFolderLocations();
@@ -47,7 +47,7 @@ public:
 
 private:
     void setResultCommands(bool enabled);
-    frmExplorer& main_;
+    WindowServices& main_;
 };
 
 } // namespace kes

@@ -1,7 +1,7 @@
 #pragma once
 // The folder result list: one row per folder of a scanned tree.
 #include "platform/FileTime.h"
-#include "scan/ResultModel.h"
+#include "results/ResultModel.h"
 
 #include <QString>
 

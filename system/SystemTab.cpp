@@ -1,9 +1,9 @@
 #include "system/SystemTab.h"
 
-#include "app/MsgBox.h"
+#include "common/MsgBox.h"
 #include "platform/SystemFacts.h"
 #include "platform/Volumes.h"
-#include "scan/mByteCalc.h"
+#include "common/mByteCalc.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,5 +1,5 @@
 // The controls of the System tab and where they sit.
-#include "app/Twips.h"
+#include "common/Twips.h"
 #include "system/SystemTab.h"
 
 #include <QCheckBox>

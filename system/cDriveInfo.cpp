@@ -1,6 +1,6 @@
 #include "system/cDriveInfo.h"
 
-#include "scan/mTrimNull.h"
+#include "common/mTrimNull.h"
 
 namespace kes {
 namespace {

@@ -1,6 +1,6 @@
 // cDriveInfo's size texts. Kept in a file of their own so that the drive
 // facts can be linked and used without the size-text module.
-#include "scan/mByteCalc.h"
+#include "common/mByteCalc.h"
 #include "system/cDriveInfo.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "app/Twips.h"
+#include "common/Twips.h"
 #include "app/frmExplorer.h"
-#include "app/mRegistry.h"
+#include "common/mRegistry.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempSettings.h"
 

@@ -1,8 +1,8 @@
-#include "scan/ResultListView.h"
+#include "results/ResultListView.h"
 #include "scan/mFldrList.h"
-#include "scan/mLVCheckboxes.h"
-#include "scan/mLVSortDate.h"
-#include "scan/mSrchList.h"
+#include "results/mLVCheckboxes.h"
+#include "results/mLVSortDate.h"
+#include "search/mSrchList.h"
 
 #include <QHeaderView>
 #include <QLineEdit>

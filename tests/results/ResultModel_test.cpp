@@ -1,8 +1,8 @@
 #include "results/PrintQString.h"
-#include "scan/ResultModel.h"
+#include "results/ResultModel.h"
 #include "scan/mFldrList.h"
-#include "scan/mLVSortDate.h"
-#include "scan/mSrchList.h"
+#include "results/mLVSortDate.h"
+#include "search/mSrchList.h"
 
 #include <QLocale>
 #include <QSignalSpy>

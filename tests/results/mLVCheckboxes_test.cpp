@@ -1,5 +1,5 @@
-#include "scan/ResultModel.h"
-#include "scan/mLVCheckboxes.h"
+#include "results/ResultModel.h"
+#include "results/mLVCheckboxes.h"
 
 #include <QItemSelectionModel>
 #include <QSignalSpy>

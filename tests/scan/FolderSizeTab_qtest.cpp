@@ -1,8 +1,8 @@
-#include "app/CancelFlags.h"
+#include "common/CancelFlags.h"
 #include "app/frmExplorer.h"
-#include "app/mRegistry.h"
+#include "common/mRegistry.h"
 #include "scan/FolderSizeTab.h"
-#include "scan/ResultListView.h"
+#include "results/ResultListView.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempSettings.h"
 

@@ -1,4 +1,4 @@
-#include "scan/NamePattern.h"
+#include "search/NamePattern.h"
 
 #include <gtest/gtest.h>
 

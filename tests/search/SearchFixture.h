@@ -1,7 +1,7 @@
 #pragma once
 // Real folders and files in a temporary folder for the search tests, and a
 // sink that keeps every hit as (folder, name, bytes, kind).
-#include "scan/mSearch.h"
+#include "search/mSearch.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -4,12 +4,12 @@
 // Under a real display server
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bin/SearchTabScreenshot_qtest -platform xcb
 // the pictures are taken from the screen; otherwise the widgets are rendered.
-#include "app/SearchTab.h"
+#include "search/SearchTab.h"
 #include "app/SearchTabWiring.h"
 #include "app/frmExplorer.h"
-#include "app/frmBusy.h"
-#include "scan/ResultListView.h"
-#include "scan/ResultModel.h"
+#include "common/frmBusy.h"
+#include "results/ResultListView.h"
+#include "results/ResultModel.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempSettings.h"
 

@@ -1,12 +1,12 @@
 // The Search tab on the real main window: the toolbar's Search, File Search
 // From Here from the folder list, the commands enabled after a search, and
 // Clear Results.
-#include "app/SearchTab.h"
+#include "search/SearchTab.h"
 #include "app/SearchTabWiring.h"
 #include "app/frmExplorer.h"
 #include "scan/FolderSizeTab.h"
-#include "scan/ResultListView.h"
-#include "scan/ResultModel.h"
+#include "results/ResultListView.h"
+#include "results/ResultModel.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempSettings.h"
 

@@ -1,13 +1,13 @@
-#include "app/SearchTab.h"
+#include "search/SearchTab.h"
 
-#include "app/frmBusy.h"
-#include "app/mRegistry.h"
-#include "scan/ResultListView.h"
-#include "scan/ResultModel.h"
+#include "common/frmBusy.h"
+#include "common/mRegistry.h"
+#include "results/ResultListView.h"
+#include "results/ResultModel.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempSettings.h"
 
-#include "scan/mComboItem.h"
+#include "common/mComboItem.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "scan/SearchTexts.h"
+#include "search/SearchTexts.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

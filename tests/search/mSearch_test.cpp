@@ -1,4 +1,4 @@
-#include "scan/mSearch.h"
+#include "search/mSearch.h"
 
 #include "SearchFixture.h"
 

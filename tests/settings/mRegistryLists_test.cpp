@@ -1,5 +1,5 @@
 // The defined-area lists that the settings module fills in the windows.
-#include "app/mRegistry.h"
+#include "common/mRegistry.h"
 #include "settings/TempSettings.h"
 
 #include <QApplication>

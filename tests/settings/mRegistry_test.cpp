@@ -1,4 +1,4 @@
-#include "app/mRegistry.h"
+#include "common/mRegistry.h"
 #include "platform/RegistryStore.h"
 #include "settings/TempSettings.h"
 

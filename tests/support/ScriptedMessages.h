@@ -2,7 +2,7 @@
 // Answers the program's message boxes from a script during a test. Each
 // expected box is matched by its title (and optionally a piece of its text);
 // a box nobody expected fails the test and is answered with Cancel.
-#include "app/MsgBox.h"
+#include "common/MsgBox.h"
 
 #include <QString>
 #include <deque>

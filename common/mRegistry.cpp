@@ -1,0 +1,241 @@
+#include "common/mRegistry.h"
+
+#include "platform/RegistryStore.h"
+#include "common/mComboItem.h"
+#include "common/mGetUserFolder.h"
+
+#include <QComboBox>
+#include <QTreeWidget>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+namespace kes::mRegistry {
+
+namespace store = kes::platform::RegistryStore;
+using kes::platform::RegValue;
+
+namespace {
+
+// Longer data reads as not found, as a fixed 1,024-byte read buffer would.
+constexpr size_t kReadLimit = 1024;
+
+store::Hive HiveOf(Root root) {
+    return root == Root::LocalMachine ? store::Hive::LocalMachine : store::Hive::CurrentUser;
+}
+
+std::string SubkeyOf(const std::string& parent, const std::string& child) {
+    return child.empty() ? parent : parent + "\\" + child;
+}
+
+std::string AreaKey(const std::string& kind) {
+    return SubkeyOf(ProgramKey, kind);
+}
+
+// A value as the program reads it: text without its final NUL, a number as
+// the decimal text of its signed 32-bit value, any other type as empty text.
+std::string ValueText(const RegValue& v) {
+    switch (v.type) {
+    case platform::kRegSz: {
+        std::string text = v.data;
+        if (!text.empty() && text.back() == '\0') text.pop_back();
+        return text;
+    }
+    case platform::kRegDword: {
+        // Decoded from the stored bytes themselves, so that a zero byte at
+        // either end is never mistaken for a text terminator.
+        std::uint32_t bits = 0;
+        for (size_t i = 0; i < 4 && i < v.data.size(); ++i)
+            bits |= static_cast<std::uint32_t>(static_cast<unsigned char>(v.data[i])) << (8 * i);
+        return std::to_string(static_cast<std::int32_t>(bits));
+    }
+    default:
+        return {};
+    }
+}
+
+// The location of a defined area: its data up to the first "|".
+std::string AreaLocation(const std::string& data) {
+    return data.substr(0, data.find('|'));
+}
+
+// Rounds to the nearest whole number, a half to the even neighbour; nullopt
+// when the result does not fit a signed 32-bit number.
+std::optional<std::int32_t> RoundToInt32(double x) {
+    if (!std::isfinite(x)) return std::nullopt;
+    double below = std::floor(x);
+    double diff = x - below;
+    double r = diff < 0.5   ? below
+               : diff > 0.5 ? below + 1
+                            : (std::fmod(below, 2.0) == 0 ? below : below + 1);
+    if (r < -2147483648.0 || r > 2147483647.0) return std::nullopt;
+    return static_cast<std::int32_t>(r);
+}
+
+std::optional<double> ParseNumber(const std::string& text) {
+    size_t begin = text.find_first_not_of(" \t");
+    size_t end = text.find_last_not_of(" \t");
+    if (begin == std::string::npos) return std::nullopt;
+    const char* first = text.data() + begin;
+    const char* last = text.data() + end + 1;
+    if (*first == '+') ++first;
+    double value = 0;
+    auto [ptr, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc() || ptr != last) return std::nullopt;
+    return value;
+}
+
+void WriteNumber(const std::string& subkey, const std::string& valueName,
+                 std::optional<double> number) {
+    if (!number) return;
+    std::optional<std::int32_t> whole = RoundToInt32(*number);
+    if (!whole) return; // out of range: nothing is written
+    auto bits = static_cast<std::uint32_t>(*whole);
+    std::string data(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        data[i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
+    store::WriteValue(subkey, RegValue{valueName, platform::kRegDword, data});
+}
+
+bool FolderExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_directory(path, ec);
+}
+
+// The folder under the documents folder that the program proposes for jobs
+// or logs, stored as PATH in `subkey` on first use.
+std::string GetProgramFolder(const std::string& subkey, const std::string& leaf) {
+    const std::string key = SubkeyOf(ProgramKey, subkey);
+    QueryResult stored = QueryValue(Root::CurrentUser, key, "PATH");
+    // An empty PATH would send files to the working folder: treat it as unset.
+    if (stored.found && !stored.text.empty()) return stored.text;
+
+    const std::string documents =
+        mGetUserFolder::GetSpecialFolderPath(mGetUserFolder::CSIDL_PERSONAL);
+    std::string folder = documents + "/Kestrane/" + leaf + "/";
+    CreateKey(key);
+    if (!FolderExists(folder)) {
+        // A fresh account may not have its documents folder yet.
+        if (!documents.empty()) {
+            std::error_code ec;
+            std::filesystem::create_directories(documents, ec);
+        }
+        CreateFolderLevels(documents + "/", folder);
+        if (!FolderExists(folder)) folder = documents + "/";
+    }
+    SetValue(key, "PATH", folder, REG_SZ);
+    return folder;
+}
+
+} // namespace
+
+QueryResult QueryValue(Root root, const std::string& subkey, const std::string& valueName) {
+    std::optional<RegValue> v = store::ReadValue(HiveOf(root), subkey, valueName);
+    if (!v || v->data.size() > kReadLimit) return {};
+    return {true, ValueText(*v)};
+}
+
+void CreateKey(const std::string& subkey, Root root) {
+    if (root == Root::CurrentUser) store::CreateKey(subkey);
+}
+
+void SetValue(const std::string& subkey, const std::string& valueName, const std::string& value,
+              int type) {
+    if (type == REG_SZ)
+        store::WriteValue(subkey, RegValue{valueName, platform::kRegSz, value + '\0'});
+    else if (type == REG_DWORD)
+        WriteNumber(subkey, valueName, ParseNumber(value));
+}
+
+void SetValue(const std::string& subkey, const std::string& valueName, double value, int type) {
+    if (type == REG_SZ) {
+        char buf[32];
+        auto res = std::to_chars(buf, buf + sizeof buf, value);
+        SetValue(subkey, valueName, std::string(buf, res.ptr), type);
+    } else if (type == REG_DWORD) {
+        WriteNumber(subkey, valueName, value);
+    }
+}
+
+void DeleteValue(const std::string& subkey, const std::string& valueName) {
+    store::DeleteValue(subkey, valueName);
+}
+
+bool EnumValues(Root root, const std::string& subkey, ValueTable& table) {
+    table.clear();
+    std::optional<std::vector<RegValue>> values = store::ReadValues(HiveOf(root), subkey);
+    if (!values) return false;
+    table.reserve(values->size() + 1);
+    for (const RegValue& v : *values)
+        table.push_back({v.name, ValueText(v)});
+    table.push_back({});
+    return true;
+}
+
+void WriteProgramValue(const std::string& subkey, const std::string& valueName,
+                       const std::string& value, int type) {
+    const std::string key = SubkeyOf(ProgramKey, subkey);
+    if (!QueryValue(Root::CurrentUser, key, valueName).found) CreateKey(key, Root::CurrentUser);
+    SetValue(key, valueName, value, type);
+}
+
+void FillAreaList(QTreeWidget* list, const std::string& kind) {
+    ValueTable table;
+    if (!EnumValues(Root::CurrentUser, AreaKey(kind), table)) return;
+    for (const ValueRow& row : table) {
+        if (row.name.empty()) continue;
+        const QString location = QString::fromStdString(AreaLocation(row.data));
+        auto* item = new QTreeWidgetItem(list);
+        item->setText(0, QString::fromStdString(row.name));
+        item->setText(1, location);
+        item->setData(0, Qt::UserRole, location);
+    }
+}
+
+void FillAreaCombo(QComboBox* combo, const std::string& kind, const std::string& prefix) {
+    ValueTable table;
+    if (!EnumValues(Root::CurrentUser, AreaKey(kind), table)) return;
+    for (const ValueRow& row : table)
+        if (!row.name.empty())
+            mComboItem::PutComboItemOnTop(combo, QString::fromStdString(prefix + row.name));
+}
+
+std::string GetAreaPath(const std::string& entryText) {
+    const std::string kind = entryText.substr(0, 3);
+    if ((kind != "DSA" && kind != "DAA" && kind != "DDA") || entryText.size() < 6) return {};
+    const std::string name = entryText.substr(6); // after "DSA - "
+    ValueTable table;
+    if (!EnumValues(Root::CurrentUser, AreaKey(kind), table)) return {};
+    std::string location;
+    for (const ValueRow& row : table)
+        if (!row.name.empty() && row.name == name) location = AreaLocation(row.data);
+    return location;
+}
+
+std::string GetJobPath() {
+    return GetProgramFolder("JOBPATH", "Jobs");
+}
+
+std::string GetLogPath() {
+    return GetProgramFolder("LOGPATH", "Logs");
+}
+
+bool CreateFolderLevels(const std::string& base, const std::string& path) {
+    const bool below = path.compare(0, base.size(), base) == 0;
+    std::string current = below ? base : std::string();
+    const std::string rest = below ? path.substr(base.size()) : path;
+    for (size_t start = 0; start < rest.size();) {
+        size_t slash = rest.find('/', start);
+        size_t end = slash == std::string::npos ? rest.size() : slash + 1;
+        current += rest.substr(start, end - start);
+        std::error_code ec; // an existing folder is no error; the final check decides
+        std::filesystem::create_directory(current, ec);
+        start = end;
+    }
+    return FolderExists(path);
+}
+
+} // namespace kes::mRegistry

@@ -1,0 +1,112 @@
+#pragma once
+// The Search tab ("File Size and Search"): the search criteria, the buttons,
+// the status field and the search result list lvwSrch. It runs the search
+// inside the busy dialog and tells the main window what changed through
+// SearchTabHooks.
+//
+// AttachSearchTab (SearchTabWiring.h) puts it on the main window.
+#include "search/mSearch.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace kes {
+
+class ResultListView;
+class ResultModel;
+
+struct SearchTabHooks {
+    // The first panel of the main window's status bar.
+    std::function<void(const QString&)> setStatusText;
+    // The Export button of the standard toolbar, the results menu and the
+    // results toolbar, together.
+    std::function<void(bool)> enableResultsCommands;
+    // The menu command "Kestrane Operation..." (mnuKestraneKesOptions).
+    std::function<void(bool)> enableKesOptions;
+    // "Export (F3)": export of the search list.
+    std::function<void()> exportResults;
+    // "Kestrane Operation" with checked rows: builds the job list from them.
+    // `location` is the searched folder, `filesOnly` whether files were listed.
+    std::function<void(const QString& location, bool filesOnly)> prepareKesJob;
+};
+
+class SearchTab : public QWidget {
+    Q_OBJECT
+public:
+    // `owner` is the window that owns the busy dialog and the message boxes.
+    explicit SearchTab(QWidget* owner, QWidget* parent = nullptr);
+    Q_DISABLE_COPY_MOVE(SearchTab)
+
+    SearchTabHooks& Hooks() { return hooks_; }
+
+    // Start-up: locations (documents folder on top, then the drives, then the
+    // defined areas), the pattern "*.*", the relations, the Name column width.
+    void FillSearchLocations();
+    // Both date pickers to today.
+    void SetPickersToToday();
+    // Puts `path` on top of the location list, the pattern to "*.*", and
+    // searches ("File Search From Here").
+    void SearchFrom(const QString& path);
+    [[nodiscard]] bool HasResults() const;
+    // After Clear Results emptied the list: "Export (F3)" and "Kestrane
+    // Operation" turn off.
+    void ResultsCleared();
+    [[nodiscard]] ResultModel& Results() const;
+
+    // The plain records of a search, read from the controls.
+    [[nodiscard]] mSearch::SearchOptions ReadSearchOptions() const;
+    [[nodiscard]] mSearch::SearchState ReadSearchCriteria() const;
+    // The folder a location entry names: a defined area's folder for a
+    // "DSA - ", "DAA - " or "DDA - " entry, else the text itself.
+    [[nodiscard]] static QString ResolveLocation(const QString& entry);
+
+    // Handlers.
+    void cmdSrch_Click(int index);
+    void cboSrch_LostFocus(int index);
+    void chkDate_Click();
+    void dtpSrch_Change(int index);
+
+    // The text of the last search (progress or result).
+    [[nodiscard]] const QString& SearchStatusText() const { return searchStatusText_; }
+
+    // Controls, named as the program knows them.
+    std::array<QComboBox*, 3> cboSrch{};
+    std::array<QPushButton*, 4> cmdSrch{};
+    std::array<QRadioButton*, 3> optSrchResults{};
+    std::array<QRadioButton*, 2> optSrchCriteria{};
+    std::array<QCheckBox*, 5> chkSrch{};
+    QCheckBox* chkDate = nullptr;
+    std::array<QRadioButton*, 3> optDate{};
+    std::array<QDateEdit*, 2> dtpSrch{};
+    QLineEdit* txtStatus5 = nullptr; // txtStatus(5)
+    ResultListView* lvwSrch = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build();
+    void RunSearch();
+    void KestraneOperation();
+    void SetStatus(const QString& text);
+    void ApplyRelationToSecondPicker();
+
+    QWidget* owner_;
+    SearchTabHooks hooks_;
+    QString searchStatusText_;
+    bool settingDates_ = false;
+    bool nameColumnWanted_ = false;
+};
+
+} // namespace kes

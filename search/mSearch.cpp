@@ -1,0 +1,282 @@
+#include "search/mSearch.h"
+
+#include "platform/DirWalk.h"
+#include "platform/FileAttributes.h"
+#include "platform/InodeSet.h"
+#include "search/NamePattern.h"
+#include "scan/mSearchFolder.h"
+
+#include <ctime>
+#include <mutex>
+#include <utility>
+
+namespace kes::mSearch {
+namespace {
+
+using platform::EntryKind;
+using platform::EntryStat;
+using platform::FileTime;
+using platform::FolderListing;
+using platform::WalkFolder;
+
+// How often an entry loop looks at the cancel flag (a power of two).
+constexpr std::size_t kCancelPollMask = 63;
+
+// The rules every entry goes through, prepared once per search.
+class SearchCriteria {
+public:
+    SearchCriteria(const SearchState& state, const SearchOptions& options)
+        : state_(state), options_(options), pattern_(state.Pattern) {
+        if (!options.Hidden) rejectedByName_ |= platform::kAttrHidden;
+        if (!options.Temporary) rejectedByName_ |= platform::kAttrTemporary;
+    }
+
+    [[nodiscard]] const SearchOptions& Options() const { return options_; }
+
+    // The tests a name alone can answer: the pattern, and the hidden and
+    // temporary attributes.
+    [[nodiscard]] bool NameCanBeHit(const char* name, std::string_view nameView) const {
+        if (pattern_.Matches(name) != options_.MatchCriteria) return false;
+        return (platform::AttributesOfName(nameView) & rejectedByName_) == 0;
+    }
+
+    [[nodiscard]] bool KindAdmitted(EntryKind kind) const {
+        return options_.System || platform::AttributesOfKind(kind) == 0;
+    }
+
+    // The tests that need the entry's details: read-only and the date.
+    [[nodiscard]] bool DetailsAdmitted(const EntryStat& st) const {
+        if (!options_.ReadOnly && platform::AttributesOfMode(st.mode) != 0) return false;
+        if (state_.DateMode == DateTest::None) return true;
+        return DateMatches(TimeOf(st), state_);
+    }
+
+private:
+    [[nodiscard]] FileTime TimeOf(const EntryStat& st) const {
+        switch (state_.DateKind) {
+        case TimeKind::Modified: return st.modified;
+        case TimeKind::Created: return st.created;
+        case TimeKind::Accessed: return st.accessed;
+        }
+        return st.modified;
+    }
+
+    const SearchState& state_;
+    const SearchOptions& options_;
+    NamePattern pattern_;
+    std::uint32_t rejectedByName_ = 0;
+};
+
+void AddHit(FolderHits& out, std::string_view name, const EntryStat& st, bool isFolder) {
+    SearchHit hit;
+    hit.nameOffset = static_cast<std::uint32_t>(out.names.size());
+    hit.nameLength = static_cast<std::uint32_t>(name.size());
+    hit.isFolder = isFolder;
+    hit.bytes = isFolder ? 0 : st.size;
+    hit.modified = st.modified;
+    hit.created = st.created;
+    hit.accessed = st.accessed;
+    out.names.append(name);
+    out.hits.push_back(hit);
+}
+
+// The display path of a walked folder: the location as given, then the
+// names down to it.
+std::string FolderPath(const WalkFolder& folder) {
+    if (!folder.parent) return mSearchFolder::DisplayPath(folder.name);
+    std::string path = FolderPath(*folder.parent);
+    if (path.back() != '/') path += '/';
+    path += folder.name;
+    return path;
+}
+
+// The files met so far under several hard links, shared by the walk's
+// threads: such a file adds its bytes once, at the first link listed.
+class LinkedFiles {
+public:
+    bool FirstMeet(const EntryStat& st) {
+        std::lock_guard lock(mutex_);
+        return seen_.FirstMeet(st.dev, st.ino);
+    }
+
+private:
+    std::mutex mutex_;
+    platform::InodeSet seen_;
+};
+
+// What one folder adds to the totals.
+struct FolderCounts {
+    std::uint64_t subfolders = 0;
+    std::uint64_t files = 0;
+    std::uint64_t bytes = 0;
+    bool cancelled = false;
+};
+
+// The file pass of one folder: files whose names can be hits are stat'ed and
+// tested; every other file costs nothing but the name test.
+void SearchFolderFiles(const SearchCriteria& criteria, FolderListing& entries, FolderHits& out,
+                       const std::atomic<bool>& cancel, LinkedFiles& links,
+                       FolderCounts& counts) {
+    if (!criteria.Options().IncludeFiles) return;
+    for (std::size_t i = 0; i < entries.Size(); ++i) {
+        if ((i & kCancelPollMask) == kCancelPollMask && cancel.load(std::memory_order_relaxed)) {
+            counts.cancelled = true;
+            return;
+        }
+        if (!criteria.NameCanBeHit(entries.CName(i), entries.Name(i))) continue;
+        const EntryKind kind = entries.Kind(i);
+        if (kind == EntryKind::Directory || !criteria.KindAdmitted(kind)) continue;
+        const EntryStat* st = entries.Stat(i);
+        if (!st || !criteria.DetailsAdmitted(*st)) continue;
+        AddHit(out, entries.Name(i), *st, false);
+        ++counts.files;
+        if (st->nlink <= 1 || links.FirstMeet(*st)) counts.bytes += st->size;
+    }
+}
+
+// The subfolder pass of one folder: every subfolder entry is counted; those
+// whose names pass are folder hits.
+void SearchSubfolders(const SearchCriteria& criteria, FolderListing& entries, FolderHits& out,
+                      const std::atomic<bool>& cancel, FolderCounts& counts) {
+    for (std::size_t i = 0; i < entries.Size(); ++i) {
+        if ((i & kCancelPollMask) == kCancelPollMask && cancel.load(std::memory_order_relaxed)) {
+            counts.cancelled = true;
+            return;
+        }
+        if (entries.Kind(i) != EntryKind::Directory) continue;
+        ++counts.subfolders;
+        if (!criteria.Options().IncludeFolders) continue;
+        if (!criteria.NameCanBeHit(entries.CName(i), entries.Name(i))) continue;
+        const EntryStat* st = entries.Stat(i);
+        if (!st || !criteria.DetailsAdmitted(*st)) continue;
+        AddHit(out, entries.Name(i), *st, true);
+    }
+}
+
+// Runs on the walk's worker threads, one folder at a time per thread.
+class SearchVisitor final : public platform::FolderVisitor {
+public:
+    SearchVisitor(const SearchCriteria& criteria, const std::atomic<bool>& cancel,
+                  std::atomic<bool>& stopWalk)
+        : criteria_(criteria), cancel_(cancel), stopWalk_(stopWalk) {}
+
+    void VisitFolder(WalkFolder& folder, FolderListing& entries) override {
+        if (cancel_.load(std::memory_order_relaxed)) {
+            stopWalk_ = true;
+            return;
+        }
+        // Without subfolders the walk ends with the location itself; its
+        // direct subfolders are still counted and can be hits.
+        if (!folder.parent && !criteria_.Options().Subfolders) stopWalk_ = true;
+
+        FolderHits hits;
+        FolderCounts counts;
+        SearchFolderFiles(criteria_, entries, hits, cancel_, links_, counts);
+        if (!counts.cancelled) SearchSubfolders(criteria_, entries, hits, cancel_, counts);
+        if (counts.cancelled) stopWalk_ = true;
+
+        std::lock_guard lock(mutex_);
+        folders_ += counts.subfolders;
+        files_ += counts.files;
+        bytes_ += counts.bytes;
+        found_ += hits.hits.size();
+        if (!hits.hits.empty()) {
+            hits.folder = FolderPath(folder);
+            pending_.push_back(std::move(hits));
+        }
+    }
+
+    // Hands what was found since the last call to the sink. Called on the
+    // thread that runs the search.
+    void Deliver(SearchSink& sink) {
+        std::vector<FolderHits> batch;
+        SearchProgress progress;
+        {
+            std::lock_guard lock(mutex_);
+            batch.swap(pending_);
+            progress = {found_, folders_};
+        }
+        if (!batch.empty()) sink.OnHits(std::move(batch));
+        sink.OnProgress(progress);
+    }
+
+    void AddTotals(SearchState& state) {
+        std::lock_guard lock(mutex_);
+        state.FolderCount += folders_;
+        state.FileCount += files_;
+        state.TotalBytes += bytes_;
+        state.FoundCount += found_;
+    }
+
+private:
+    const SearchCriteria& criteria_;
+    const std::atomic<bool>& cancel_;
+    std::atomic<bool>& stopWalk_;
+
+    std::mutex mutex_;
+    std::vector<FolderHits> pending_;
+    std::uint64_t folders_ = 0;
+    std::uint64_t files_ = 0;
+    std::uint64_t bytes_ = 0;
+    std::uint64_t found_ = 0;
+
+    LinkedFiles links_;
+};
+
+} // namespace
+
+CalendarDate LocalDateOf(FileTime time) {
+    // Whole seconds, rounded down also before 1970.
+    std::time_t seconds = static_cast<std::time_t>(time / 1'000'000'000);
+    if (time % 1'000'000'000 < 0) --seconds;
+    std::tm local{};
+    if (!localtime_r(&seconds, &local)) return {};
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+bool DateMatches(FileTime time, const SearchState& state) {
+    if (!platform::IsSet(time)) return true;
+    if (state.DateMode == DateTest::None) return true;
+    const CalendarDate d = LocalDateOf(time);
+    switch (state.DateMode) {
+    case DateTest::Before: return d <= state.Date1;
+    case DateTest::After: return d >= state.Date1;
+    case DateTest::Between: return state.Date1 <= d && d <= state.Date2;
+    case DateTest::None: break;
+    }
+    return false;
+}
+
+void SearchFolderTree(SearchState& state, const SearchOptions& options,
+                      const std::atomic<bool>& cancel, SearchSink& sink,
+                      const SearchRunOptions& runOptions) {
+    const SearchCriteria criteria(state, options);
+    // The walk stops entering folders once this is set: after a cancel, or
+    // after the location itself when subfolders are not searched.
+    std::atomic<bool> stopWalk{false};
+    SearchVisitor visitor(criteria, cancel, stopWalk);
+
+    platform::WalkOptions walkOptions;
+    walkOptions.threads = runOptions.threads;
+    walkOptions.tickInterval = runOptions.progressInterval;
+    walkOptions.onTick = [&] {
+        if (cancel.load()) stopWalk = true;
+        visitor.Deliver(sink);
+    };
+    platform::WalkTree(state.Path, visitor, stopWalk, walkOptions);
+    visitor.Deliver(sink);
+    visitor.AddTotals(state);
+    state.Cancelled = cancel.load();
+}
+
+void RunSearch(SearchState& state, const SearchOptions& options, const std::atomic<bool>& cancel,
+               SearchSink& sink, const SearchRunOptions& runOptions) {
+    state.TotalBytes = state.FolderCount = state.FileCount = state.FoundCount = 0;
+    state.Cancelled = false;
+    const auto start = std::chrono::steady_clock::now();
+    SearchFolderTree(state, options, cancel, sink, runOptions);
+    const auto end = std::chrono::steady_clock::now();
+    state.ElapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(end - start).count();
+}
+
+} // namespace kes::mSearch

@@ -1,0 +1,81 @@
+#include "results/PrintQString.h"
+#include "common/mConvertTime.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+using kes::mConvertTime::FileTimeMinute;
+using kes::mConvertTime::FileTimeToText;
+using kes::platform::FileTime;
+using kes::platform::kNoTime;
+
+namespace {
+
+// Pins the time zone and the locale for one test.
+class ConvertTime : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* tz = std::getenv("TZ")) savedTz_ = tz, hadTz_ = true;
+    }
+    void TearDown() override {
+        if (hadTz_)
+            setenv("TZ", savedTz_.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+        QLocale::setDefault(QLocale::system());
+    }
+    static void PinZone(const char* tz) {
+        setenv("TZ", tz, 1);
+        tzset();
+    }
+
+private:
+    std::string savedTz_;
+    bool hadTz_ = false;
+};
+
+constexpr FileTime kSecond = 1'000'000'000LL;
+// 2024-03-05 14:07:59.9 UTC
+constexpr FileTime kMarch5 = 1709647679LL * kSecond + 900'000'000LL;
+
+} // namespace
+
+TEST_F(ConvertTime, UnsetTimeGivesEmptyText) {
+    EXPECT_TRUE(FileTimeToText(kNoTime).isEmpty());
+}
+
+TEST_F(ConvertTime, ShortDateSpaceAndHourMinuteInLocalTime) {
+    struct Case {
+        const char* zone;
+        QLocale locale;
+        FileTime time;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"UTC0", QLocale::c(), kMarch5, "5 Mar 2024 14:07"}, // seconds are cut, not rounded
+        {"UTC0", QLocale(QLocale::English, QLocale::UnitedStates), kMarch5, "3/5/24 14:07"},
+        {"KES-10", QLocale::c(), kMarch5, "6 Mar 2024 00:07"}, // UTC+10 rolls the date
+        {"KES+5", QLocale::c(), kMarch5, "5 Mar 2024 09:07"},
+        {"UTC0", QLocale::c(), 0, "1 Jan 1970 00:00"},
+        {"UTC0", QLocale::c(), -1, "31 Dec 1969 23:59"}, // before the epoch rounds down
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + c.locale.name().toStdString() + " " + c.expected);
+        PinZone(c.zone);
+        QLocale::setDefault(c.locale);
+        EXPECT_EQ(FileTimeToText(c.time).toStdString(), c.expected);
+    }
+}
+
+TEST_F(ConvertTime, MinuteKeyOrdersLikeTheShownMinute) {
+    EXPECT_EQ(FileTimeMinute(kMarch5), FileTimeMinute(kMarch5 - 59 * kSecond));
+    EXPECT_LT(FileTimeMinute(kMarch5), FileTimeMinute(kMarch5 + kSecond / 10));
+    EXPECT_EQ(FileTimeMinute(-1), -1);
+    EXPECT_EQ(FileTimeMinute(0), 0);
+    EXPECT_LT(FileTimeMinute(kNoTime), FileTimeMinute(-(1LL << 62)));
+}

@@ -1,0 +1,150 @@
+#include "common/mShellExecute.h"
+
+#include "platform/DesktopEntries.h"
+#include "platform/ShellOpen.h"
+#include "platform/StartProcess.h"
+#include "support/ArgvRecorder.h"
+#include "support/ScriptedMessages.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace kes;
+using namespace std::string_literals;
+
+namespace {
+
+// Stands in for the desktop and the open-with chooser for one test.
+struct FakeShell {
+    explicit FakeShell(bool desktopOpens) {
+        previousUrl = platform::SetOpenUrlHandler([this, desktopOpens](const QUrl& url) {
+            urls.push_back(url);
+            return desktopOpens;
+        });
+        previousChooser = mShellExecute::SetOpenWithChooser([this](QWidget*, const QString& file) {
+            chooserFiles.push_back(file);
+            return choice;
+        });
+    }
+    ~FakeShell() {
+        platform::SetOpenUrlHandler(std::move(previousUrl));
+        mShellExecute::SetOpenWithChooser(std::move(previousChooser));
+    }
+    std::vector<QUrl> urls;
+    std::vector<QString> chooserFiles;
+    std::optional<std::vector<std::string>> choice; // what the user picks
+    platform::OpenUrlHandler previousUrl;
+    mShellExecute::OpenWithChooser previousChooser;
+};
+
+// Records programs instead of starting them.
+struct FakeStart {
+    FakeStart() {
+        previous = platform::SetStartHandler([this](const std::vector<std::string>& argv, const std::string& dir) {
+            started.push_back({argv, dir});
+            return 0;
+        });
+    }
+    ~FakeStart() { platform::SetStartHandler(std::move(previous)); }
+    std::vector<std::pair<std::vector<std::string>, std::string>> started;
+    platform::StartHandler previous;
+};
+
+} // namespace
+
+TEST(OpenWithShell, HandsTheDesktopTheExactFileUrl) {
+    const std::pair<QString, QString> cases[] = {
+        {"/tmp/plain.txt", "file:///tmp/plain.txt"},
+        {"/tmp/a b/c d.csv", "file:///tmp/a%20b/c%20d.csv"},
+        {"/tmp/50%#1&2.htm", "file:///tmp/50%25%231&2.htm"},
+        {"/tmp/-x;y'z\".txt", "file:///tmp/-x;y'z%22.txt"},
+        {QString::fromUtf8("/tmp/Größe 日本.txt"), "file:///tmp/Gr%C3%B6%C3%9Fe%20%E6%97%A5%E6%9C%AC.txt"},
+    };
+    for (const auto& [path, encoded] : cases) {
+        FakeShell shell(true);
+        test::ScriptedMessages messages;
+        mShellExecute::OpenWithShell(path);
+        ASSERT_EQ(shell.urls.size(), 1u);
+        EXPECT_EQ(shell.urls[0].toString(QUrl::FullyEncoded), encoded);
+        EXPECT_EQ(shell.urls[0].toLocalFile(), path);
+        EXPECT_TRUE(shell.chooserFiles.empty());
+        EXPECT_TRUE(messages.shown().empty());
+    }
+}
+
+TEST(OpenWithShell, FallsBackToTheChooserWhenTheDesktopCannotOpen) {
+    FakeShell shell(false);
+    FakeStart start;
+    test::ScriptedMessages messages;
+
+    // The user cancels the chooser: nothing starts, nothing is reported.
+    mShellExecute::OpenWithShell("/tmp/report.csv");
+    EXPECT_EQ(shell.urls.size(), 1u);
+    ASSERT_EQ(shell.chooserFiles.size(), 1u);
+    EXPECT_EQ(shell.chooserFiles[0], "/tmp/report.csv");
+    EXPECT_TRUE(start.started.empty());
+
+    // The user picks a program: it starts, in the given folder.
+    shell.choice = std::vector<std::string>{"/usr/bin/editor", "/tmp/report.csv"};
+    mShellExecute::RunShellExecute("Open", "/tmp/report.csv", "", "/tmp", mShellExecute::SW_SHOWNORMAL);
+    ASSERT_EQ(start.started.size(), 1u);
+    EXPECT_EQ(start.started[0].first, *shell.choice);
+    EXPECT_EQ(start.started[0].second, "/tmp");
+
+    // A verb the desktop has no handler for goes to the chooser directly.
+    mShellExecute::RunShellExecute("print", "/tmp/report.csv", "", "", mShellExecute::SW_SHOWNORMAL);
+    EXPECT_EQ(shell.urls.size(), 2u);
+    EXPECT_EQ(shell.chooserFiles.size(), 3u);
+
+    // Without a file there is nothing to open and nothing to ask.
+    mShellExecute::OpenWithShell("");
+    EXPECT_EQ(shell.urls.size(), 2u);
+    EXPECT_EQ(shell.chooserFiles.size(), 3u);
+    EXPECT_TRUE(messages.shown().empty());
+}
+
+TEST(OpenWithShell, PickedProgramGetsTheFileAsOneArgument) {
+    test::ArgvRecorder recorder;
+    ASSERT_TRUE(recorder.ok());
+    const std::string file = recorder.folder() + "/-odd name; \"q\" 'x' $HOME *.csv";
+    platform::DesktopApp app;
+    app.name = "Recorder";
+    app.exec = "\"" + recorder.script() + "\" --open %f";
+
+    FakeShell shell(false);
+    shell.choice = platform::ExpandExec(app, file);
+    test::ScriptedMessages messages;
+    mShellExecute::RunShellExecute("Open", QFile::decodeName(file.c_str()), "",
+                                   QFile::decodeName("/"), mShellExecute::SW_SHOWNORMAL);
+    const auto run = recorder.wait();
+    ASSERT_TRUE(run.has_value()) << "the picked program did not run";
+    EXPECT_EQ(run->args, (std::vector<std::string>{"--open", file}));
+    EXPECT_EQ(run->workDir, "/");
+    EXPECT_TRUE(messages.shown().empty());
+}
+
+TEST(OpenWithShell, AProgramThatCannotStartShowsTheRuntimeError) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string notExecutable = dir.filePath("plain.txt").toStdString();
+    QFile f(QString::fromStdString(notExecutable));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+
+    const std::pair<std::string, QString> cases[] = {
+        {dir.filePath("missing-program").toStdString(), "Function: RunShellExecute2: No such file or directory"},
+        {notExecutable, "Function: RunShellExecute13: Permission denied"},
+    };
+    for (const auto& [program, tail] : cases) {
+        FakeShell shell(false);
+        shell.choice = std::vector<std::string>{program, "/tmp/x.csv"};
+        test::ScriptedMessages messages;
+        messages.expect("Runtime Error", MsgAnswer::Ok);
+        mShellExecute::OpenWithShell("/tmp/x.csv");
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.shown()[0].text,
+                  "Please report this error to support@halvorn-technologies.example.\r\n\r\n" + tail);
+        EXPECT_EQ(messages.shown()[0].icon, MsgIcon::Critical);
+        EXPECT_EQ(messages.unexpected(), 0);
+    }
+}
