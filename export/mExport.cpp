@@ -50,10 +50,8 @@ void mnuToolsExportResults_Click(WindowServices& window, int index, const Result
     ExportResults(window, list == lists.folders ? 0 : 1, *list);
 }
 
-bool ExportResults(WindowServices& window, int which, const ResultModel& list) {
+SaveFileRequest SaveRequest(int which) {
     const T::ListTexts& texts = which == 0 ? T::kFolderList : T::kSearchList;
-    window.SetStatusText(T::ExportingStatus(texts));
-
     SaveFileRequest request;
     request.title = T::SaveDialogTitle(texts);
     request.filters = {QString::fromLatin1(T::kCsvFilter), QString::fromLatin1(T::kTxtFilter)};
@@ -61,7 +59,14 @@ bool ExportResults(WindowServices& window, int which, const ResultModel& list) {
     request.startFolder = QString::fromStdString(mRegistry::GetJobPath());
     request.defaultSuffix = QString::fromLatin1(T::kDefaultSuffix);
     request.confirmOverwrite = true;
-    const SaveFileAnswer answer = ChooseSaveFile(window.DialogOwner(), request);
+    return request;
+}
+
+bool ExportResults(WindowServices& window, int which, const ResultModel& list) {
+    const T::ListTexts& texts = which == 0 ? T::kFolderList : T::kSearchList;
+    window.SetStatusText(T::ExportingStatus(texts));
+
+    const SaveFileAnswer answer = ChooseSaveFile(window.DialogOwner(), SaveRequest(which));
 
     bool written = false;
     if (!answer.path.isEmpty()) {

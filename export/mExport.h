@@ -2,6 +2,8 @@
 // Exporting a result list to a comma-separated file that the user names in
 // the save dialog (F3, "Export/Save Results...", the toolbar's Export button
 // and the tabs' "Export (F3)" buttons).
+#include "common/FileDialogs.h"
+
 #include <QString>
 
 namespace kes {
@@ -20,6 +22,10 @@ struct ResultLists {
 // The menu command (index 0: "Export/Save Results..."): exports the list of
 // the selected tab, or says there is nothing to export on it.
 void mnuToolsExportResults_Click(WindowServices& window, int index, const ResultLists& lists);
+
+// What the save dialog of an export shows (which: 0 the folder list, 1 the
+// search list).
+SaveFileRequest SaveRequest(int which);
 
 // Asks for a file and writes `list` to it. which: 0 the folder list, 1 the
 // search list (the title, default name and status texts follow it). True
