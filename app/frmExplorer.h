@@ -61,6 +61,9 @@ public:
     void mnuViewIcons_Click(int i);
     void mnuViewRefresh_Click();
     void ShowPlaceholder(const QString& commandText);
+    // "Kestrane Operation..." is offered while the Search tab is shown and its
+    // list holds files.
+    void SetKesOptionsAvailable(bool available);
 
     // Layout (twips) ------------------------------------------------------------
     void Form_Resize();
@@ -142,13 +145,19 @@ public:
     // Toolbar buttons by key ("Search", "Export", "CV", "Clear", ...).
     QAction* ToolButton(const QString& key) const;
 
-    // Commands that later parts of the program attach to: menu or toolbar
-    // commands look their handler up here; an absent handler does nothing.
+    // Commands that the parts of the program attach to: menu or toolbar
+    // commands look their handler up here. The window's own commands without
+    // a handler yet show the placeholder box, so that no shown command is dead.
     std::function<void()> onSearchRun;        // toolbar "Search" on Folders
     std::function<void()> onSearchNow;        // toolbar "Search" on Search
     std::function<void()> onExportResults;    // "Export/Save Results..."
-    std::function<void()> onDefinedAreas;     // "Setup Defined Areas..."
-    std::function<void()> onKesOptions;       // "Kestrane Operation..."
+    std::function<void()> onDefinedAreas;     // "Setup Defined Areas...", the DA button
+    std::function<void()> onOptions;          // the hidden Tools > "Options..."
+    std::function<void()> onKesOptions;       // "Kestrane Operation..." on the Search tab
+    std::function<void()> onHelp;             // "Help..." (F1)
+    std::function<void()> onTipOfTheDay;      // "Tip of the Day..."
+    std::function<void()> onSupport;          // "Support Information..."
+    std::function<void()> onAbout;            // "About Kestrane Explorer..."
     // The "&Results" items, dispatched to the page that owns the list.
     enum class ResultsCmd {
         Open, Export, FolderSearch, FileSearch, Clear, SelectAll, InvertSelection,
@@ -184,6 +193,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // Runs `hook` when the item is triggered, or the placeholder box while
+    // nothing is attached.
+    void runHookOrPlaceholder(QAction* item, const std::function<void()>& hook);
     void buildMenus();
     void buildToolbars();
     void buildClientArea();
@@ -202,6 +214,7 @@ private:
     int pendingState_ = 0;
     int currentViewMode_ = 3; // Details
     bool settingsSaved_ = false;
+    bool kesOptionsAvailable_ = false;
 };
 
 } // namespace kes

@@ -44,9 +44,7 @@ void frmExplorer::buildMenus() {
     connect(mnuKestraneKesOptions, &QAction::triggered, this, [this] {
         if (SelectedTabKey() == "Search" && onKesOptions) onKesOptions();
     });
-    connect(mnuKestraneDA, &QAction::triggered, this, [this] {
-        if (onDefinedAreas) onDefinedAreas();
-    });
+    runHookOrPlaceholder(mnuKestraneDA, onDefinedAreas);
     connect(mnuKestraneExit, &QAction::triggered, this, &QWidget::close);
 
     mnuEdit = bar->addMenu("&Results");
@@ -159,9 +157,7 @@ void frmExplorer::buildMenus() {
     mnuToolsExport = mnuTools->addMenu("Export Results");
     mnuToolsExportResults1 = addItem(mnuToolsExport, "To Database...", QKeySequence(Qt::Key_F4), false);
     mnuToolsOptions = addItem(mnuTools, "Options...", {}, true, false);
-    connect(mnuToolsOptions, &QAction::triggered, this, [this] {
-        if (onDefinedAreas) onDefinedAreas();
-    });
+    runHookOrPlaceholder(mnuToolsOptions, onOptions);
 
     mnuHelp = bar->addMenu("&About");
     mnuHelpHelp[0] = addItem(mnuHelp, "Help...", QKeySequence(Qt::Key_F1));
@@ -171,6 +167,18 @@ void frmExplorer::buildMenus() {
     mnuHelpSupport = addItem(mnuHelp, "Support Information...");
     mnuHelp->addSeparator();
     mnuHelpAbout = addItem(mnuHelp, "About Kestrane Explorer...");
+    runHookOrPlaceholder(mnuHelpHelp[0], onHelp);
+    runHookOrPlaceholder(mnuHelpTip, onTipOfTheDay);
+    runHookOrPlaceholder(mnuHelpSupport, onSupport);
+    runHookOrPlaceholder(mnuHelpAbout, onAbout);
+}
+
+void frmExplorer::runHookOrPlaceholder(QAction* item, const std::function<void()>& hook) {
+    // The hook is looked up at each trigger: it may be attached after the menus.
+    connect(item, &QAction::triggered, this, [this, item, &hook] {
+        if (hook) hook();
+        else ShowPlaceholder(item->text());
+    });
 }
 
 void frmExplorer::buildToolbars() {
@@ -237,7 +245,12 @@ void frmExplorer::buildToolbars() {
         if (key == "Folders" && onSearchRun) onSearchRun();
         else if (key == "Search" && onSearchNow) onSearchNow();
     });
-    connect(ToolButton("Export"), &QAction::triggered, mnuToolsExportResults0, &QAction::trigger);
+    // Unlike F3, the Export button may be enabled while the Results menu is
+    // not (it keeps its state on the System and Kestrane tabs), so it runs
+    // the command itself, which names a tab that has nothing to export.
+    connect(ToolButton("Export"), &QAction::triggered, this, [this] {
+        if (onExportResults) onExportResults();
+    });
     viewModeGroup_ = new QActionGroup(this);
     const char* modeKeys[] = {"Large", "Small", "List", "Report"};
     for (int i = 0; i < 4; ++i) {
@@ -345,6 +358,13 @@ void frmExplorer::EnableResultsMenuItems(bool enabled) {
                        mnuEditCheck[0], mnuEditCheck[1], mnuEditCheck[2], mnuEditCheck[3],
                        mnuEditSelect[0], mnuEditSelect[1]})
         a->setEnabled(enabled);
+    // Both act on a folder row of the Folders list and on nothing elsewhere.
+    for (QAction* a : {mnuEditFolder, mnuEditFile}) a->setEnabled(enabled && SelectedTab() == TabFolders);
+}
+
+void frmExplorer::SetKesOptionsAvailable(bool available) {
+    kesOptionsAvailable_ = available;
+    mnuKestraneKesOptions->setEnabled(available && SelectedTab() == TabSearch);
 }
 
 void frmExplorer::SetResultCommandsEnabled(bool enabled) {
@@ -355,6 +375,9 @@ void frmExplorer::SetResultCommandsEnabled(bool enabled) {
 
 void frmExplorer::applyTabCommandState(int p) {
     const bool listTab = p == TabFolders || p == TabSearch;
+    // Neither command has anything to act on elsewhere, so neither is offered.
+    mnuKestraneKesOptions->setEnabled(kesOptionsAvailable_ && p == TabSearch);
+    mnuViewRefresh->setEnabled(p != TabSystem);
     for (int m = 0; m < 3; ++m) mnuViewIcons[m]->setEnabled(false);
     mnuViewIcons[3]->setEnabled(listTab);
     ToolButton("Search")->setEnabled(listTab);
