@@ -1,3 +1,4 @@
+#include "app/SessionEnd.h"
 #include "app/frmExplorer.h"
 
 #include <QApplication>
@@ -8,5 +9,6 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName("Halvorn Technologies");
     kes::frmExplorer window;
     window.Form_Load();
+    kes::SaveSettingsWhenSessionEnds(window);
     return app.exec();
 }
