@@ -1,5 +1,6 @@
 #include "platform/ShellOpen.h"
 
+#include <QByteArray>
 #include <QDesktopServices>
 #include <QGuiApplication>
 
@@ -13,9 +14,15 @@ OpenUrlHandler& handlerSlot() {
 
 } // namespace
 
-QUrl LocalFileUrl(const QString& path) { return QUrl::fromLocalFile(path); }
+QUrl LocalFileUrl(const std::string& path) {
+    // Percent-encode the bytes ourselves: a QString of the path would lose
+    // every byte that is not valid UTF-8. What stays plain is what a path of
+    // a URL may hold as it is, so valid names give the usual URL.
+    const QByteArray bytes(path.data(), qsizetype(path.size()));
+    return QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/!$&'()*+,;=:@~"), QUrl::StrictMode);
+}
 
-bool OpenWithDefaultApp(const QString& path) {
+bool OpenWithDefaultApp(const std::string& path) {
     const QUrl url = LocalFileUrl(path);
     if (handlerSlot()) return handlerSlot()(url);
     // The desktop services need the GUI application's platform connection.

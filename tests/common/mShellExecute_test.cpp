@@ -21,7 +21,7 @@ struct FakeShell {
             urls.push_back(url);
             return desktopOpens;
         });
-        previousChooser = mShellExecute::SetOpenWithChooser([this](QWidget*, const QString& file) {
+        previousChooser = mShellExecute::SetOpenWithChooser([this](QWidget*, const QByteArray& file) {
             chooserFiles.push_back(file);
             return choice;
         });
@@ -31,7 +31,7 @@ struct FakeShell {
         mShellExecute::SetOpenWithChooser(std::move(previousChooser));
     }
     std::vector<QUrl> urls;
-    std::vector<QString> chooserFiles;
+    std::vector<QByteArray> chooserFiles;
     std::optional<std::vector<std::string>> choice; // what the user picks
     platform::OpenUrlHandler previousUrl;
     mShellExecute::OpenWithChooser previousChooser;
@@ -52,21 +52,31 @@ struct FakeStart {
 
 } // namespace
 
+// The bytes of the local file a file URL names.
+static QByteArray FileOfUrl(const QUrl& url) {
+    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+}
+
 TEST(OpenWithShell, HandsTheDesktopTheExactFileUrl) {
-    const std::pair<QString, QString> cases[] = {
+    const std::pair<QByteArray, QByteArray> cases[] = {
         {"/tmp/plain.txt", "file:///tmp/plain.txt"},
         {"/tmp/a b/c d.csv", "file:///tmp/a%20b/c%20d.csv"},
         {"/tmp/50%#1&2.htm", "file:///tmp/50%25%231&2.htm"},
         {"/tmp/-x;y'z\".txt", "file:///tmp/-x;y'z%22.txt"},
-        {QString::fromUtf8("/tmp/Größe 日本.txt"), "file:///tmp/Gr%C3%B6%C3%9Fe%20%E6%97%A5%E6%9C%AC.txt"},
+        {"/tmp/Gr\xc3\xb6\xc3\x9f" "e \xe6\x97\xa5\xe6\x9c\xac.txt", "file:///tmp/Gr%C3%B6%C3%9Fe%20%E6%97%A5%E6%9C%AC.txt"},
+        // Not valid UTF-8: the bytes travel percent-encoded, unchanged.
+        {"/tmp/bad\xff\xfe/\xe9t\xe9.txt", "file:///tmp/bad%FF%FE/%E9t%E9.txt"},
     };
     for (const auto& [path, encoded] : cases) {
         FakeShell shell(true);
         test::ScriptedMessages messages;
         mShellExecute::OpenWithShell(path);
-        ASSERT_EQ(shell.urls.size(), 1u);
-        EXPECT_EQ(shell.urls[0].toString(QUrl::FullyEncoded), encoded);
-        EXPECT_EQ(shell.urls[0].toLocalFile(), path);
+        ASSERT_EQ(shell.urls.size(), 1u) << path.toStdString();
+        EXPECT_EQ(shell.urls[0].toEncoded(), encoded);
+        EXPECT_EQ(FileOfUrl(shell.urls[0]), path);
+        if (QString::fromUtf8(path).toUtf8() == path) {
+            EXPECT_EQ(shell.urls[0].toLocalFile(), QString::fromUtf8(path));
+        }
         EXPECT_TRUE(shell.chooserFiles.empty());
         EXPECT_TRUE(messages.shown().empty());
     }
@@ -114,8 +124,8 @@ TEST(OpenWithShell, PickedProgramGetsTheFileAsOneArgument) {
     FakeShell shell(false);
     shell.choice = platform::ExpandExec(app, file);
     test::ScriptedMessages messages;
-    mShellExecute::RunShellExecute("Open", QFile::decodeName(file.c_str()), "",
-                                   QFile::decodeName("/"), mShellExecute::SW_SHOWNORMAL);
+    mShellExecute::RunShellExecute("Open", QByteArray::fromStdString(file), "", QFile::decodeName("/"),
+                                   mShellExecute::SW_SHOWNORMAL);
     const auto run = recorder.wait();
     ASSERT_TRUE(run.has_value()) << "the picked program did not run";
     EXPECT_EQ(run->args, (std::vector<std::string>{"--open", file}));
