@@ -10,6 +10,7 @@
 #include "scan/FolderSizeTab.h"
 #include "search/SearchTab.h"
 #include "support/ScriptedMessages.h"
+#include "support/TempDesktop.h"
 #include "support/TempSettings.h"
 
 #include <QComboBox>
@@ -179,6 +180,8 @@ void RawPathsTest::locationEntriesKeepTheirBytes() {
 
 void RawPathsTest::openHandsTheDesktopTheRowsBytes() {
     test::TempSettings settings;
+    test::TempDesktop desktop; // a program for text files
+    QVERIFY(desktop.ok());
     Tree tree("bad\xff\xfe name");
     QVERIFY(tree.ok());
     std::vector<QByteArray> opened;

@@ -5,9 +5,15 @@
 #include "platform/StartProcess.h"
 #include "support/ArgvRecorder.h"
 #include "support/ScriptedMessages.h"
+#include "support/TempDesktop.h"
+#include "support/TempSettings.h"
 
 #include <QFile>
+#include <QTemporaryDir>
+#include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace kes;
 using namespace std::string_literals;
@@ -58,6 +64,11 @@ static QByteArray FileOfUrl(const QUrl& url) {
 }
 
 TEST(OpenWithShell, HandsTheDesktopTheExactFileUrl) {
+    // The desktop names a program for text/plain, the type or an ancestor of
+    // every case.
+    test::TempSettings settings;
+    test::TempDesktop desktop;
+    ASSERT_TRUE(desktop.ok());
     const std::pair<QByteArray, QByteArray> cases[] = {
         {"/tmp/plain.txt", "file:///tmp/plain.txt"},
         {"/tmp/a b/c d.csv", "file:///tmp/a%20b/c%20d.csv"},
@@ -82,7 +93,78 @@ TEST(OpenWithShell, HandsTheDesktopTheExactFileUrl) {
     }
 }
 
+// The desktop's opener reports success as soon as it starts, also when it
+// then finds no program for the file: whether there is one is decided from
+// the MIME type and the desktop's associations before anything is opened.
+TEST(OpenWithShell, AFileWithoutAProgramGoesToTheChooserEvenWhenTheOpenerWouldStart) {
+    test::TempSettings settings;
+    test::TempDesktop desktop;
+    ASSERT_TRUE(desktop.ok());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    const struct {
+        QByteArray name;
+        QByteArray content;
+        bool hasProgram;
+    } cases[] = {
+        {"notes.txt", "some text\n", true},
+        {"readme", "plain words without an extension\n", true}, // text by its content
+        {"data.csv", "a,b\n1,2\n", true},                      // text/csv derives from text/plain
+        {"bad\xff name.txt", "text\n", true},
+        {"x.qqqzz", QByteArray("\x00\x01\x02\xff\xfe\x00\x9c", 7), false}, // application/octet-stream
+        {"picture.png", png, false},                                      // no program for images here
+        {"empty.qqqzz", "", false},
+    };
+    for (const auto& c : cases) {
+        const QByteArray path = folder + '/' + c.name;
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, c.content.constData(), size_t(c.content.size())), c.content.size());
+        ::close(fd);
+
+        FakeShell shell(true); // as QDesktopServices with xdg-open installed: always "opened"
+        test::ScriptedMessages messages;
+        mShellExecute::OpenWithShell(path);
+        if (c.hasProgram) {
+            ASSERT_EQ(shell.urls.size(), 1u) << c.name.toStdString();
+            EXPECT_EQ(FileOfUrl(shell.urls[0]), path);
+            EXPECT_TRUE(shell.chooserFiles.empty()) << c.name.toStdString();
+        } else {
+            EXPECT_TRUE(shell.urls.empty()) << c.name.toStdString();
+            ASSERT_EQ(shell.chooserFiles.size(), 1u) << c.name.toStdString();
+            EXPECT_EQ(shell.chooserFiles[0], path);
+        }
+        EXPECT_TRUE(messages.shown().empty());
+        ::unlink(path.constData());
+    }
+
+    // A folder goes to the desktop as before, program or not.
+    FakeShell shell(true);
+    mShellExecute::OpenWithShell(folder);
+    ASSERT_EQ(shell.urls.size(), 1u);
+    EXPECT_EQ(FileOfUrl(shell.urls[0]), folder);
+    EXPECT_TRUE(shell.chooserFiles.empty());
+
+    // A default for the unknown type makes it openable.
+    desktop.writeApp("hexview.desktop", "Hex View", "application/octet-stream;");
+    desktop.writeDefaults("text/plain=viewer.desktop\napplication/octet-stream=hexview.desktop\n");
+    const QByteArray binary = folder + "/y.qqqzz";
+    QFile f(QFile::decodeName(binary));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("\x00\x01\x02\xff", 4));
+    f.close();
+    FakeShell withDefault(true);
+    mShellExecute::OpenWithShell(binary);
+    EXPECT_EQ(withDefault.urls.size(), 1u);
+    EXPECT_TRUE(withDefault.chooserFiles.empty());
+}
+
 TEST(OpenWithShell, FallsBackToTheChooserWhenTheDesktopCannotOpen) {
+    test::TempSettings settings;
+    test::TempDesktop desktop; // a program for .csv files, which the desktop then fails to start
+    ASSERT_TRUE(desktop.ok());
     FakeShell shell(false);
     FakeStart start;
     test::ScriptedMessages messages;
