@@ -5,12 +5,12 @@
 #include "common/WindowServices.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
-#include <QHash>
 #include <array>
-#include <vector>
 #include <functional>
+#include <vector>
 
 class QAction;
 class QActionGroup;

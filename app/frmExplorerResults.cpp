@@ -3,10 +3,10 @@
 #include "app/frmExplorer.h"
 
 #include "common/MsgBox.h"
-#include "scan/FolderSizeTab.h"
+#include "common/mShellExecute.h"
 #include "results/ResultListView.h"
 #include "results/mLVCheckboxes.h"
-#include "common/mShellExecute.h"
+#include "scan/FolderSizeTab.h"
 
 #include <QMenu>
 

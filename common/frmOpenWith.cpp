@@ -22,7 +22,8 @@ std::string toBytes(const QString& s) { return QFile::encodeName(s).toStdString(
 
 } // namespace
 
-frmOpenWith::frmOpenWith(QWidget* owner, const QByteArray& file, std::vector<platform::DesktopApp> apps)
+frmOpenWith::frmOpenWith(QWidget* owner, const QByteArray& file,
+                         std::vector<platform::DesktopApp> apps)
     : QDialog(owner), file_(file), apps_(std::move(apps)) {
     setWindowTitle(tr("Open With"));
     setModal(true);
@@ -101,8 +102,9 @@ std::vector<std::string> frmOpenWith::Command() const {
     // An absolute path never starts with "-", so no program can take the
     // file for an option. The bytes go on unchanged: a text of the path
     // would lose what is not valid UTF-8.
-    const std::string file = file_.startsWith('/') ? file_.toStdString()
-                                                   : toBytes(QDir::currentPath()) + '/' + file_.toStdString();
+    const std::string file = file_.startsWith('/')
+                                 ? file_.toStdString()
+                                 : toBytes(QDir::currentPath()) + '/' + file_.toStdString();
     if (const int app = selectedApp(); app >= 0) return platform::ExpandExec(apps_[size_t(app)], file);
     const std::string program = typedProgram();
     if (program.empty()) return {};
@@ -140,7 +142,8 @@ void frmOpenWith::updateOk() {
     buttons->button(QDialogButtonBox::Ok)->setEnabled(typed ? typedOk : appOk);
 }
 
-std::optional<std::vector<std::string>> frmOpenWith::Choose(QWidget* owner, const QByteArray& file) {
+std::optional<std::vector<std::string>> frmOpenWith::Choose(QWidget* owner,
+                                                            const QByteArray& file) {
     frmOpenWith dlg(owner, file, platform::FindDesktopApps());
     if (dlg.exec() != QDialog::Accepted) return std::nullopt;
     std::vector<std::string> command = dlg.Command();

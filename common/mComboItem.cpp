@@ -19,7 +19,8 @@ void putOnTop(QComboBox* combo, const Entry& top) {
         if (!bytes.isEmpty() && bytes != top.bytes) entries.push_back({combo->itemText(i), bytes});
     }
     combo->clear();
-    for (const Entry& e : entries) combo->addItem(e.text, e.bytes);
+    for (const Entry& e : entries)
+        combo->addItem(e.text, e.bytes);
     combo->setCurrentIndex(0);
 }
 

@@ -19,10 +19,11 @@ inline constexpr int SW_SHOWNORMAL = 1;
 
 // Opens `file` for `verb` ("Open"; "Explore" for a folder). Any other verb has
 // no desktop handler and goes to the open-with chooser, as does a file for
-// which the desktop names no program or which it cannot open. The desktop decides how the program's window shows, so
-// `showState` has no effect; `parameters` are not passed to a document's
-// program. A program picked in the chooser starts in `folder` when given.
-// A failure to start it shows the "Runtime Error" message.
+// which the desktop names no program or which it cannot open. The desktop
+// decides how the program's window shows, so `showState` has no effect;
+// `parameters` are not passed to a document's program. A program picked in
+// the chooser starts in `folder` when given. A failure to start it shows the
+// "Runtime Error" message.
 void RunShellExecute(const QString& verb, const QByteArray& file, const QString& parameters,
                      const QString& folder, int showState);
 

@@ -108,12 +108,12 @@ std::string readText(const fs::path& file) {
 
 // Calls `fn` once per desktop file id with the file and its text; the first
 // folder that has an id decides it, even when its entry is hidden.
-template <class Fn>
-void forEachDesktopFile(const std::vector<std::string>& folders, Fn fn) {
+template <class Fn> void forEachDesktopFile(const std::vector<std::string>& folders, Fn fn) {
     std::set<std::string> seen;
     for (const std::string& folder : folders) {
         std::error_code ec;
-        fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+        fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied,
+                                            ec);
         for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
             const fs::path& p = it->path();
             if (p.extension() != ".desktop" || !it->is_regular_file(ec)) continue;
@@ -151,15 +151,24 @@ EntryFields readEntry(const std::string& text) {
         const std::string key = trim(line.substr(0, eq));
         const std::string raw = trim(line.substr(eq + 1));
         const std::string value = unescapeValue(raw);
-        if (key == "Type") f.type = value;
-        else if (key == "Name") f.app.name = value;
-        else if (key == "Exec") f.app.exec = value;
-        else if (key == "Icon") f.app.icon = value;
-        else if (key == "TryExec") f.tryExec = value;
-        else if (key == "Hidden") f.hidden = isTrue(value);
-        else if (key == "NoDisplay") f.noDisplay = isTrue(value);
-        else if (key == "Terminal") f.terminal = isTrue(value);
-        else if (key == "MimeType") f.mimeTypes = splitList(raw);
+        if (key == "Type")
+            f.type = value;
+        else if (key == "Name")
+            f.app.name = value;
+        else if (key == "Exec")
+            f.app.exec = value;
+        else if (key == "Icon")
+            f.app.icon = value;
+        else if (key == "TryExec")
+            f.tryExec = value;
+        else if (key == "Hidden")
+            f.hidden = isTrue(value);
+        else if (key == "NoDisplay")
+            f.noDisplay = isTrue(value);
+        else if (key == "Terminal")
+            f.terminal = isTrue(value);
+        else if (key == "MimeType")
+            f.mimeTypes = splitList(raw);
     }
     return f;
 }
@@ -184,7 +193,7 @@ MimeAppsList readMimeAppsList(const std::string& file) {
         line = trim(line);
         if (line.empty() || line[0] == '#') continue;
         if (line[0] == '[') {
-            group = line == "[Default Applications]"    ? &list.defaults
+            group = line == "[Default Applications]"   ? &list.defaults
                     : line == "[Added Associations]"   ? &list.added
                     : line == "[Removed Associations]" ? &list.removed
                                                        : nullptr;
@@ -193,7 +202,8 @@ MimeAppsList readMimeAppsList(const std::string& file) {
         const size_t eq = line.find('=');
         if (!group || eq == std::string::npos) continue;
         std::vector<std::string>& ids = (*group)[trim(line.substr(0, eq))];
-        for (std::string& id : splitList(trim(line.substr(eq + 1)))) ids.push_back(std::move(id));
+        for (std::string& id : splitList(trim(line.substr(eq + 1))))
+            ids.push_back(std::move(id));
     }
     return list;
 }
@@ -219,13 +229,14 @@ std::optional<DesktopApp> ParseDesktopEntry(const std::string& text) {
 
 std::vector<DesktopApp> FindDesktopApps(const std::vector<std::string>& folders) {
     std::vector<DesktopApp> apps;
-    forEachDesktopFile(folders, [&](const std::string& id, const std::string& file, const std::string& text) {
-        if (auto app = ParseDesktopEntry(text)) {
-            app->id = id;
-            app->file = file;
-            apps.push_back(std::move(*app));
-        }
-    });
+    forEachDesktopFile(
+        folders, [&](const std::string& id, const std::string& file, const std::string& text) {
+            if (auto app = ParseDesktopEntry(text)) {
+                app->id = id;
+                app->file = file;
+                apps.push_back(std::move(*app));
+            }
+        });
     std::sort(apps.begin(), apps.end(), [](const DesktopApp& a, const DesktopApp& b) {
         const int c = strcasecmp(a.name.c_str(), b.name.c_str());
         return c != 0 ? c < 0 : a.id < b.id;
@@ -240,23 +251,28 @@ std::vector<std::string> MimeAppsLists() {
     std::stringstream current(envOr("XDG_CURRENT_DESKTOP", ""));
     for (std::string d; std::getline(current, d, ':');) {
         if (d.empty()) continue;
-        std::transform(d.begin(), d.end(), d.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        std::transform(d.begin(), d.end(), d.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
         desktops.push_back(d);
     }
     std::vector<std::string> lists;
     auto addFolder = [&](const std::string& folder) {
         if (folder.empty()) return;
-        for (const std::string& d : desktops) lists.push_back(folder + "/" + d + "-mimeapps.list");
+        for (const std::string& d : desktops)
+            lists.push_back(folder + "/" + d + "-mimeapps.list");
         lists.push_back(folder + "/mimeapps.list");
     };
     addFolder(envOr("XDG_CONFIG_HOME", home.empty() ? "" : home + "/.config"));
     std::stringstream configDirs(envOr("XDG_CONFIG_DIRS", "/etc/xdg"));
-    for (std::string d; std::getline(configDirs, d, ':');) addFolder(d);
-    for (const std::string& apps : ApplicationFolders()) addFolder(apps);
+    for (std::string d; std::getline(configDirs, d, ':');)
+        addFolder(d);
+    for (const std::string& apps : ApplicationFolders())
+        addFolder(apps);
     return lists;
 }
 
-std::string DefaultAppId(const std::vector<std::string>& mimeTypes, const std::vector<std::string>& lists,
+std::string DefaultAppId(const std::vector<std::string>& mimeTypes,
+                         const std::vector<std::string>& lists,
                          const std::vector<std::string>& folders) {
     // Every desktop file id once (the first folder decides), whether it can
     // start a program, and the types it declares.
@@ -266,18 +282,20 @@ std::string DefaultAppId(const std::vector<std::string>& mimeTypes, const std::v
     };
     std::map<std::string, Installed> installed;
     std::vector<std::string> idsInOrder;
-    forEachDesktopFile(folders, [&](const std::string& id, const std::string&, const std::string& text) {
-        EntryFields f = readEntry(text);
-        installed[id] = Installed{startable(f), std::move(f.mimeTypes)};
-        idsInOrder.push_back(id);
-    });
+    forEachDesktopFile(folders,
+                       [&](const std::string& id, const std::string&, const std::string& text) {
+                           EntryFields f = readEntry(text);
+                           installed[id] = Installed{startable(f), std::move(f.mimeTypes)};
+                           idsInOrder.push_back(id);
+                       });
     auto usable = [&](const std::string& id) {
         const auto it = installed.find(id);
         return it != installed.end() && it->second.startable;
     };
 
     std::vector<MimeAppsList> parsed;
-    for (const std::string& list : lists) parsed.push_back(readMimeAppsList(list));
+    for (const std::string& list : lists)
+        parsed.push_back(readMimeAppsList(list));
 
     for (const std::string& type : mimeTypes) {
         // A default named for the type: the first installed one of the most
@@ -301,7 +319,8 @@ std::string DefaultAppId(const std::vector<std::string>& mimeTypes, const std::v
         for (const std::string& id : idsInOrder) {
             const Installed& app = installed[id];
             if (!app.startable || removed.count(id)) continue;
-            if (std::find(app.mimeTypes.begin(), app.mimeTypes.end(), type) != app.mimeTypes.end()) return id;
+            if (std::find(app.mimeTypes.begin(), app.mimeTypes.end(), type) != app.mimeTypes.end())
+                return id;
         }
     }
     return {};

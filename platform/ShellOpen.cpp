@@ -62,7 +62,8 @@ QUrl LocalFileUrl(const std::string& path) {
     // every byte that is not valid UTF-8. What stays plain is what a path of
     // a URL may hold as it is, so valid names give the usual URL.
     const QByteArray bytes(path.data(), qsizetype(path.size()));
-    return QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/!$&'()*+,;=:@~"), QUrl::StrictMode);
+    return QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/!$&'()*+,;=:@~"),
+                             QUrl::StrictMode);
 }
 
 std::vector<std::string> FileMimeTypes(const std::string& path) {
@@ -76,7 +77,8 @@ std::vector<std::string> FileMimeTypes(const std::string& path) {
     if (!type.isValid()) return {};
     const QString catchAll = QStringLiteral("application/octet-stream");
     std::vector<std::string> types{type.name().toStdString()};
-    for (const QString& alias : type.aliases()) types.push_back(alias.toStdString());
+    for (const QString& alias : type.aliases())
+        types.push_back(alias.toStdString());
     for (const QString& parent : type.allAncestors())
         if (parent != catchAll) types.push_back(parent.toStdString());
     return types;

@@ -35,7 +35,8 @@ public:
     explicit Tree(const QByteArray& folder) {
         root_ = QFile::encodeName(dir_.path());
         folder_ = root_ + '/' + folder;
-        ok_ = ::mkdir(folder_.constData(), 0755) == 0 && ::mkdir((folder_ + "/inner").constData(), 0755) == 0 &&
+        ok_ = ::mkdir(folder_.constData(), 0755) == 0 &&
+              ::mkdir((folder_ + "/inner").constData(), 0755) == 0 &&
               file(folder_ + "/a\xe9.txt", "abc") && file(folder_ + "/inner/b.txt", "12345");
     }
     // QTemporaryDir cannot remove names that are not valid UTF-8.
@@ -51,7 +52,8 @@ private:
     static bool file(const QByteArray& path, const QByteArray& content) {
         const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
         if (fd < 0) return false;
-        const bool written = ::write(fd, content.constData(), size_t(content.size())) == content.size();
+        const bool written =
+            ::write(fd, content.constData(), size_t(content.size())) == content.size();
         ::close(fd);
         return written;
     }
@@ -68,7 +70,8 @@ int rowWithBytes(const ResultModel& model, const QByteArray& path) {
 
 QList<QByteArray> allPaths(const ResultModel& model) {
     QList<QByteArray> paths;
-    for (int r = 0; r < model.rowCountAll(); ++r) paths << model.fullPathBytes(r);
+    for (int r = 0; r < model.rowCountAll(); ++r)
+        paths << model.fullPathBytes(r);
     std::sort(paths.begin(), paths.end());
     return paths;
 }
@@ -103,7 +106,8 @@ private slots:
 void RawPathsTest::searchFromHereKeepsTheFolderBytes_data() {
     QTest::addColumn<QByteArray>("folder");
     QTest::newRow("not UTF-8") << QByteArray("bad\xff\xfe name");
-    QTest::newRow("UTF-8") << QByteArray("Gr\xc3\xb6\xc3\x9f" "e \xe6\x97\xa5\xe6\x9c\xac");
+    QTest::newRow("UTF-8") << QByteArray("Gr\xc3\xb6\xc3\x9f"
+                                         "e \xe6\x97\xa5\xe6\x9c\xac");
 }
 
 void RawPathsTest::searchFromHereKeepsTheFolderBytes() {
@@ -135,7 +139,8 @@ void RawPathsTest::searchFromHereKeepsTheFolderBytes() {
     QCOMPARE(allPaths(w.lvwSrch->resultModel()),
              (QList<QByteArray>{tree.folder() + "/a\xe9.txt", tree.folder() + "/inner/b.txt"}));
     QCOMPARE(mComboItem::CurrentEntryBytes(w.searchTab->cboSrch[1]), tree.folder());
-    QVERIFY2(w.StatusText().startsWith("8 bytes. 2 Files in 1 Subfolders."), qPrintable(w.StatusText()));
+    QVERIFY2(w.StatusText().startsWith("8 bytes. 2 Files in 1 Subfolders."),
+             qPrintable(w.StatusText()));
     w.close();
 }
 
@@ -158,18 +163,23 @@ void RawPathsTest::locationEntriesKeepTheirBytes() {
 
     // The Folders tab scans the entry's folder.
     FolderSizeTab& folders = *w.foldersTab;
-    if (browse) folders.cmdFldrsCmd_Click(0);
-    else mComboItem::PutPathOnTop(folders.cboFldrs[0], tree.folder());
+    if (browse)
+        folders.cmdFldrsCmd_Click(0);
+    else
+        mComboItem::PutPathOnTop(folders.cboFldrs[0], tree.folder());
     QCOMPARE(mComboItem::CurrentEntryBytes(folders.cboFldrs[0]), tree.folder());
     folders.cmdFldrsCmd_Click(1);
-    QCOMPARE(allPaths(w.lvwFldrs->resultModel()), (QList<QByteArray>{tree.folder(), tree.folder() + "/inner"}));
+    QCOMPARE(allPaths(w.lvwFldrs->resultModel()),
+             (QList<QByteArray>{tree.folder(), tree.folder() + "/inner"}));
 
     // The Search tab searches it, also after the list lost the focus (which
     // puts the entry on top again).
     SearchTab& search = *w.searchTab;
     w.SelectTab(frmExplorer::TabSearch);
-    if (browse) search.cmdSrch_Click(0);
-    else mComboItem::PutPathOnTop(search.cboSrch[1], tree.folder());
+    if (browse)
+        search.cmdSrch_Click(0);
+    else
+        mComboItem::PutPathOnTop(search.cboSrch[1], tree.folder());
     search.cboSrch_LostFocus(1);
     QCOMPARE(mComboItem::CurrentEntryBytes(search.cboSrch[1]), tree.folder());
     QCOMPARE(QByteArray::fromStdString(search.ReadSearchCriteria().Path), tree.folder());
@@ -208,7 +218,8 @@ void RawPathsTest::openHandsTheDesktopTheRowsBytes() {
     platform::SetOpenUrlHandler(std::move(previous));
 
     QCOMPARE(opened, (std::vector<QByteArray>{tree.folder(), tree.folder() + "/a\xe9.txt"}));
-    for (const QByteArray& path : opened) QCOMPARE(::access(path.constData(), F_OK), 0);
+    for (const QByteArray& path : opened)
+        QCOMPARE(::access(path.constData(), F_OK), 0);
     QVERIFY(messages.shown().empty());
     w.close();
 }

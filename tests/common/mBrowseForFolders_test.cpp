@@ -51,8 +51,10 @@ TEST(FolderPathBytes, FindsTheFolderTheChooserMeant) {
     const QByteArray bad = root + "/bad\xff\xfe";
     const QByteArray deep = bad + "/in\xe9r";
     const QByteArray twinA = root + "/twin\xff", twinB = root + "/twin\xfe";
-    const QByteArray good = root + "/gr\xc3\xb6\xc3\x9f" "e";
-    for (const QByteArray& folder : {bad, deep, twinA, twinB, good}) ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    const QByteArray good = root + "/gr\xc3\xb6\xc3\x9f"
+                                   "e";
+    for (const QByteArray& folder : {bad, deep, twinA, twinB, good})
+        ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
 
     const struct {
         QByteArray folder;   // what the user picked

@@ -51,7 +51,9 @@ TEST(mComboItem, EditableComboKeepsItsListAndShowsTheText) {
 TEST(mComboItem, LocationEntriesKeepTheirRawBytes) {
     EnsureApplication();
     using namespace kes::mComboItem;
-    const QByteArray bad1("/data/bad\xff"), bad2("/data/bad\xfe"), good("/data/gr\xc3\xb6\xc3\x9f" "e");
+    const QByteArray bad1("/data/bad\xff"), bad2("/data/bad\xfe"),
+        good("/data/gr\xc3\xb6\xc3\x9f"
+             "e");
     QComboBox combo;
     combo.setEditable(true);
     combo.addItems({"/plain", ""});
@@ -61,7 +63,8 @@ TEST(mComboItem, LocationEntriesKeepTheirRawBytes) {
     // Two entries that show alike stay apart: their bytes differ.
     EXPECT_EQ(combo.itemText(0), combo.itemText(2));
     std::vector<QByteArray> bytes;
-    for (int i = 0; i < combo.count(); ++i) bytes.push_back(EntryBytes(&combo, i));
+    for (int i = 0; i < combo.count(); ++i)
+        bytes.push_back(EntryBytes(&combo, i));
     EXPECT_EQ(bytes, (std::vector<QByteArray>{bad2, good, bad1, "/plain"}));
     EXPECT_EQ(CurrentEntryBytes(&combo), bad2);
 

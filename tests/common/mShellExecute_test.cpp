@@ -27,10 +27,11 @@ struct FakeShell {
             urls.push_back(url);
             return desktopOpens;
         });
-        previousChooser = mShellExecute::SetOpenWithChooser([this](QWidget*, const QByteArray& file) {
-            chooserFiles.push_back(file);
-            return choice;
-        });
+        previousChooser =
+            mShellExecute::SetOpenWithChooser([this](QWidget*, const QByteArray& file) {
+                chooserFiles.push_back(file);
+                return choice;
+            });
     }
     ~FakeShell() {
         platform::SetOpenUrlHandler(std::move(previousUrl));
@@ -74,7 +75,9 @@ TEST(OpenWithShell, HandsTheDesktopTheExactFileUrl) {
         {"/tmp/a b/c d.csv", "file:///tmp/a%20b/c%20d.csv"},
         {"/tmp/50%#1&2.htm", "file:///tmp/50%25%231&2.htm"},
         {"/tmp/-x;y'z\".txt", "file:///tmp/-x;y'z%22.txt"},
-        {"/tmp/Gr\xc3\xb6\xc3\x9f" "e \xe6\x97\xa5\xe6\x9c\xac.txt", "file:///tmp/Gr%C3%B6%C3%9Fe%20%E6%97%A5%E6%9C%AC.txt"},
+        {"/tmp/Gr\xc3\xb6\xc3\x9f"
+         "e \xe6\x97\xa5\xe6\x9c\xac.txt",
+         "file:///tmp/Gr%C3%B6%C3%9Fe%20%E6%97%A5%E6%9C%AC.txt"},
         // Not valid UTF-8: the bytes travel percent-encoded, unchanged.
         {"/tmp/bad\xff\xfe/\xe9t\xe9.txt", "file:///tmp/bad%FF%FE/%E9t%E9.txt"},
     };
@@ -111,10 +114,11 @@ TEST(OpenWithShell, AFileWithoutAProgramGoesToTheChooserEvenWhenTheOpenerWouldSt
     } cases[] = {
         {"notes.txt", "some text\n", true},
         {"readme", "plain words without an extension\n", true}, // text by its content
-        {"data.csv", "a,b\n1,2\n", true},                      // text/csv derives from text/plain
+        {"data.csv", "a,b\n1,2\n", true},                       // text/csv derives from text/plain
         {"bad\xff name.txt", "text\n", true},
-        {"x.qqqzz", QByteArray("\x00\x01\x02\xff\xfe\x00\x9c", 7), false}, // application/octet-stream
-        {"picture.png", png, false},                                      // no program for images here
+        {"x.qqqzz", QByteArray("\x00\x01\x02\xff\xfe\x00\x9c", 7),
+         false},                     // application/octet-stream
+        {"picture.png", png, false}, // no program for images here
         {"empty.qqqzz", "", false},
     };
     for (const auto& c : cases) {
@@ -206,8 +210,8 @@ TEST(OpenWithShell, PickedProgramGetsTheFileAsOneArgument) {
     FakeShell shell(false);
     shell.choice = platform::ExpandExec(app, file);
     test::ScriptedMessages messages;
-    mShellExecute::RunShellExecute("Open", QByteArray::fromStdString(file), "", QFile::decodeName("/"),
-                                   mShellExecute::SW_SHOWNORMAL);
+    mShellExecute::RunShellExecute("Open", QByteArray::fromStdString(file), "",
+                                   QFile::decodeName("/"), mShellExecute::SW_SHOWNORMAL);
     const auto run = recorder.wait();
     ASSERT_TRUE(run.has_value()) << "the picked program did not run";
     EXPECT_EQ(run->args, (std::vector<std::string>{"--open", file}));

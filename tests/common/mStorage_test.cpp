@@ -52,7 +52,8 @@ TEST(mStorage, RamDisksAreNoLocation) {
         }
         ASSERT_EQ(platform::GetDriveType(dir), platform::DRIVE_RAMDISK);
         const auto roots = mStorage::LocalDriveRoots();
-        EXPECT_EQ(std::find(roots.begin(), roots.end(), QByteArray::fromStdString(dir)), roots.end());
+        EXPECT_EQ(std::find(roots.begin(), roots.end(), QByteArray::fromStdString(dir)),
+                  roots.end());
         const auto drives = platform::LogicalDrives();
         ASSERT_TRUE(drives);
         EXPECT_TRUE(std::any_of(drives->begin(), drives->end(), [&](const platform::DriveEntry& d) {

@@ -9,8 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,14 +42,15 @@ TEST(FileMimeTypes, ByContentAndNameWithTheParentTypes) {
 
     const struct {
         std::string path;
-        std::string type;     // the file's own type, first
-        bool textPlain;       // text/plain among the types
+        std::string type; // the file's own type, first
+        bool textPlain;   // text/plain among the types
     } cases[] = {
         {make("notes.txt", "some words\n"), "text/plain", true},
         {make("words", "some words without an extension\n"), "text/plain", true},
         {make("main.c", "int main(void) { return 0; }\n"), "text/x-csrc", true},
         {make("bad\xff name.txt", "text\n"), "text/plain", true},
-        {make("x.qqqzz", QByteArray("\x00\x01\x02\xff\xfe\x00", 6)), "application/octet-stream", false},
+        {make("x.qqqzz", QByteArray("\x00\x01\x02\xff\xfe\x00", 6)), "application/octet-stream",
+         false},
         {root + "/missing/report.csv", "text/csv", true}, // by its name alone
         {pipe, "text/plain", true},                       // never opened: by its name alone
     };
@@ -59,7 +60,8 @@ TEST(FileMimeTypes, ByContentAndNameWithTheParentTypes) {
         EXPECT_EQ(types[0], c.type) << c.path;
         EXPECT_EQ(contains(types, "text/plain"), c.textPlain) << c.path;
         // The catch-all type only when it is the file's own.
-        EXPECT_EQ(contains(types, "application/octet-stream"), c.type == "application/octet-stream") << c.path;
+        EXPECT_EQ(contains(types, "application/octet-stream"), c.type == "application/octet-stream")
+            << c.path;
     }
     // QTemporaryDir cannot remove names that are not valid UTF-8.
     std::error_code ec;

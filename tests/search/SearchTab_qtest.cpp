@@ -92,7 +92,8 @@ private slots:
         // searches nothing, never the root of the file system.
         QComboBox* where = tab_->cboSrch[1];
         where->setCurrentIndex(where->findText("DSA - Photos"));
-        QCOMPARE(QByteArray::fromStdString(tab_->ReadSearchCriteria().Path), QByteArray("/srv/photos"));
+        QCOMPARE(QByteArray::fromStdString(tab_->ReadSearchCriteria().Path),
+                 QByteArray("/srv/photos"));
         mComboItem::PutComboItemOnTop(where, "/home");
         QCOMPARE(QByteArray::fromStdString(tab_->ReadSearchCriteria().Path), QByteArray("/home"));
         mComboItem::PutComboItemOnTop(where, "DSA - Gone");

@@ -23,10 +23,14 @@ namespace kes::test {
 class TempDesktop {
 public:
     TempDesktop() {
-        for (const char* name : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS", "XDG_CURRENT_DESKTOP"})
-            if (const char* v = std::getenv(name)) saved_[name] = v;
-            else saved_[name] = std::nullopt;
-        ok_ = dir_.isValid() && QDir().mkpath(path("share")) && QDir().mkpath(path("user/applications")) &&
+        for (const char* name :
+             {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS", "XDG_CURRENT_DESKTOP"})
+            if (const char* v = std::getenv(name))
+                saved_[name] = v;
+            else
+                saved_[name] = std::nullopt;
+        ok_ = dir_.isValid() && QDir().mkpath(path("share")) &&
+              QDir().mkpath(path("user/applications")) &&
               QDir().mkpath(path("share/applications")) && QDir().mkpath(path("xdg"));
         ok_ = ok_ && QFile::link("/usr/share/mime", path("share/mime"));
         setenv("XDG_DATA_HOME", dataHome().c_str(), 1);
@@ -38,8 +42,10 @@ public:
     }
     ~TempDesktop() {
         for (const auto& [name, value] : saved_)
-            if (value) setenv(name.c_str(), value->c_str(), 1);
-            else unsetenv(name.c_str());
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
     }
     TempDesktop(const TempDesktop&) = delete;
     TempDesktop& operator=(const TempDesktop&) = delete;
@@ -52,8 +58,8 @@ public:
     // A desktop entry in the system's applications folder; it is never run.
     void writeApp(const std::string& id, const std::string& name, const std::string& mimeTypes) {
         write(root() + "/share/applications/" + id,
-              "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=kes-test-never-run %f\nMimeType=" +
-                  mimeTypes + "\n");
+              "[Desktop Entry]\nType=Application\nName=" + name +
+                  "\nExec=kes-test-never-run %f\nMimeType=" + mimeTypes + "\n");
     }
     // The [Default Applications] lines of the configuration folder's list.
     void writeDefaults(const std::string& lines) {
