@@ -35,7 +35,7 @@ SearchTab* AttachSearchTab(frmExplorer& main) {
     };
 
     main.onSearchNow = [tab] { tab->cmdSrch_Click(1); };
-    main.startFileSearchFrom = [&main, tab](const QString& folder) {
+    main.startFileSearchFrom = [&main, tab](const QByteArray& folder) {
         main.SelectTab(frmExplorer::TabSearch);
         tab->SearchFrom(folder);
     };

@@ -4,12 +4,13 @@
 // over frmExplorer*.cpp by concern.
 #include "common/WindowServices.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
-#include <QHash>
 #include <array>
-#include <vector>
 #include <functional>
+#include <vector>
 
 class QAction;
 class QActionGroup;
@@ -174,8 +175,9 @@ public:
     // After Clear Results emptied the list of the tab with this key: the tab
     // disables its "Export (F3)" and "Kestrane" buttons.
     std::function<void(const QString& key)> onResultsCleared;
-    // Starts a search of every name below `folder` (File Search From Here).
-    std::function<void(const QString& folder)> startFileSearchFrom;
+    // Starts a search of every name below `folder`, given by its raw path
+    // bytes (File Search From Here).
+    std::function<void(const QByteArray& folder)> startFileSearchFrom;
     // The result list of the selected tab, or null on the other tabs.
     ResultListView* ResultsList() const;
     void RunResultsCommand(ResultsCmd cmd);

@@ -3,15 +3,12 @@
 #include "app/frmExplorer.h"
 
 #include "common/MsgBox.h"
-#include "scan/FolderSizeTab.h"
-#include "results/ResultListView.h"
-#include "common/mComboItem.h"
-#include "results/mLVCheckboxes.h"
 #include "common/mShellExecute.h"
+#include "results/ResultListView.h"
+#include "results/mLVCheckboxes.h"
+#include "scan/FolderSizeTab.h"
 
-#include <QComboBox>
 #include <QMenu>
-#include <QPushButton>
 
 namespace kes {
 namespace {
@@ -55,16 +52,17 @@ void frmExplorer::RunResultsCommand(ResultsCmd cmd) {
         const int row = selectedRow(*list);
         if (row < 0) return;
         // The folder list's row is the folder's path; a search row joins its
-        // folder and name.
-        const QByteArray path = list->resultModel().fullPathBytes(row);
-        mShellExecute::OpenWithShell(QString::fromLocal8Bit(path));
+        // folder and name. The row's bytes, not its shown text: a name that
+        // is not valid UTF-8 shows with replacement characters.
+        mShellExecute::OpenWithShell(list->resultModel().fullPathBytes(row));
         return;
     }
     case ResultsCmd::FolderSearch:
     case ResultsCmd::FileSearch: {
         if (key != "Folders") return;
         const int row = selectedRow(*lvwFldrs);
-        const QString path = row < 0 ? QString() : lvwFldrs->resultModel().text(row, 0);
+        // The folder's raw bytes go on to the location list and the walk.
+        const QByteArray path = row < 0 ? QByteArray() : lvwFldrs->resultModel().fullPathBytes(row);
         if (path.isEmpty()) {
             ShowMessage(this, "No Selection Made",
                         "You must select one folder to perform the search on.\n"
@@ -73,9 +71,7 @@ void frmExplorer::RunResultsCommand(ResultsCmd cmd) {
             return;
         }
         if (cmd == ResultsCmd::FolderSearch) {
-            mComboItem::PutComboItemOnTop(foldersTab->cboFldrs[0], path);
-            foldersTab->cboFldrs[0]->setCurrentText(path);
-            foldersTab->cmdFldrsCmd_Click(1);
+            foldersTab->ScanFrom(path);
         } else if (startFileSearchFrom) {
             startFileSearchFrom(path);
         }

@@ -3,9 +3,9 @@
 #include "platform/StartProcess.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -22,15 +22,16 @@ std::string toBytes(const QString& s) { return QFile::encodeName(s).toStdString(
 
 } // namespace
 
-frmOpenWith::frmOpenWith(QWidget* owner, const QString& file, std::vector<platform::DesktopApp> apps)
+frmOpenWith::frmOpenWith(QWidget* owner, const QByteArray& file,
+                         std::vector<platform::DesktopApp> apps)
     : QDialog(owner), file_(file), apps_(std::move(apps)) {
     setWindowTitle(tr("Open With"));
     setModal(true);
 
     auto* lblPrompt = new QLabel(tr("Choose the program you want to use to open this file:"), this);
-    lblFile = new QLabel(QFileInfo(file).fileName(), this);
+    lblFile = new QLabel(QFile::decodeName(file.mid(file.lastIndexOf('/') + 1)), this);
     lblFile->setTextFormat(Qt::PlainText);
-    lblFile->setToolTip(file);
+    lblFile->setToolTip(QFile::decodeName(file));
     lblFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont bold = lblFile->font();
     bold.setBold(true);
@@ -99,8 +100,11 @@ std::string frmOpenWith::typedProgram() const {
 
 std::vector<std::string> frmOpenWith::Command() const {
     // An absolute path never starts with "-", so no program can take the
-    // file for an option.
-    const std::string file = toBytes(QFileInfo(file_).absoluteFilePath());
+    // file for an option. The bytes go on unchanged: a text of the path
+    // would lose what is not valid UTF-8.
+    const std::string file = file_.startsWith('/')
+                                 ? file_.toStdString()
+                                 : toBytes(QDir::currentPath()) + '/' + file_.toStdString();
     if (const int app = selectedApp(); app >= 0) return platform::ExpandExec(apps_[size_t(app)], file);
     const std::string program = typedProgram();
     if (program.empty()) return {};
@@ -138,7 +142,8 @@ void frmOpenWith::updateOk() {
     buttons->button(QDialogButtonBox::Ok)->setEnabled(typed ? typedOk : appOk);
 }
 
-std::optional<std::vector<std::string>> frmOpenWith::Choose(QWidget* owner, const QString& file) {
+std::optional<std::vector<std::string>> frmOpenWith::Choose(QWidget* owner,
+                                                            const QByteArray& file) {
     frmOpenWith dlg(owner, file, platform::FindDesktopApps());
     if (dlg.exec() != QDialog::Accepted) return std::nullopt;
     std::vector<std::string> command = dlg.Command();

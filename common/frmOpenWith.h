@@ -4,6 +4,7 @@
 // an executable.
 #include "platform/DesktopEntries.h"
 
+#include <QByteArray>
 #include <QDialog>
 #include <QString>
 #include <optional>
@@ -21,8 +22,9 @@ namespace kes {
 class frmOpenWith : public QDialog {
     Q_OBJECT
 public:
-    // `file` is the file to open; `apps` are the applications offered.
-    frmOpenWith(QWidget* owner, const QString& file, std::vector<platform::DesktopApp> apps);
+    // `file` is the file to open (its raw path bytes); `apps` are the
+    // applications offered.
+    frmOpenWith(QWidget* owner, const QByteArray& file, std::vector<platform::DesktopApp> apps);
 
     // After the dialog was accepted: the program and arguments that open the
     // file (the file is one of the arguments). Empty when nothing was chosen.
@@ -30,7 +32,7 @@ public:
 
     // Shows the dialog modally with the desktop's applications; the command
     // of the chosen program, or nothing when the user cancels.
-    static std::optional<std::vector<std::string>> Choose(QWidget* owner, const QString& file);
+    static std::optional<std::vector<std::string>> Choose(QWidget* owner, const QByteArray& file);
 
     QLabel* lblFile;
     QTreeWidget* lvwApps;
@@ -47,7 +49,7 @@ private:
     std::string typedProgram() const;
     int selectedApp() const;
 
-    QString file_;
+    QByteArray file_;
     std::vector<platform::DesktopApp> apps_;
 };
 

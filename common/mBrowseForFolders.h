@@ -1,5 +1,6 @@
 #pragma once
 // The folder chooser that every location box of the program uses.
+#include <QByteArray>
 #include <QString>
 
 class QWidget;
@@ -13,5 +14,13 @@ inline const QString kBrowseTitle = QStringLiteral("Browse for location to searc
 // cancels. `newStyle` asks for the chooser with an edit box and a new-folder
 // button; the platform's folder dialog always has both.
 QString BrowseForFolder(QWidget* owner, const QString& defaultPath, bool newStyle);
+
+// The raw bytes of a folder path that the chooser returned. The chooser
+// hands paths over as text, in which each byte of a name that is not valid
+// UTF-8 became a replacement character; such a name is found again among
+// its folder's entries when exactly one of them reads as that text. A path
+// that cannot be matched so (no entry, or several alike) comes back as the
+// bytes of its text.
+QByteArray FolderPathBytes(const QString& chosen);
 
 } // namespace kes::mBrowseForFolders

@@ -200,7 +200,19 @@ void FillAreaCombo(QComboBox* combo, const std::string& kind, const std::string&
     if (!EnumValues(Root::CurrentUser, AreaKey(kind), table)) return;
     for (const ValueRow& row : table)
         if (!row.name.empty())
-            mComboItem::PutComboItemOnTop(combo, QString::fromStdString(prefix + row.name));
+            mComboItem::PutPathOnTop(combo, QByteArray::fromStdString(prefix + row.name));
+}
+
+bool IsAreaEntry(const std::string& entry) {
+    const std::string kind = entry.substr(0, 3);
+    return kind == "DSA" || kind == "DAA" || kind == "DDA";
+}
+
+std::optional<std::string> LocationFolder(const std::string& entry) {
+    if (!IsAreaEntry(entry)) return entry;
+    std::string folder = GetAreaPath(entry);
+    if (folder.empty()) return std::nullopt;
+    return folder;
 }
 
 std::string GetAreaPath(const std::string& entryText) {

@@ -4,6 +4,7 @@
 // domain readers built on it (defined areas, job and log folders).
 // Text is UTF-8. No operation reports an error: a key that cannot be opened
 // yields "not found" or no change.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,14 @@ void WriteProgramValue(const std::string& subkey, const std::string& valueName,
 void FillAreaList(QTreeWidget* list, const std::string& kind);
 void FillAreaCombo(QComboBox* combo, const std::string& kind, const std::string& prefix);
 std::string GetAreaPath(const std::string& entryText);
+
+// Location lists (the Folders and Search tabs): an entry whose first three
+// characters are "DSA", "DAA" or "DDA" names a defined area.
+bool IsAreaEntry(const std::string& entry);
+// The folder a location entry (raw bytes) names: the area's folder for an
+// area entry, else the entry itself. Nothing for an area entry whose area is
+// gone: such an entry names no folder (never the root of the file system).
+std::optional<std::string> LocationFolder(const std::string& entry);
 
 // The stored PATH of JOBPATH / LOGPATH; on first use the documents folder +
 // "/Kestrane/Jobs/" or "/Kestrane/Logs/" (made on disk, else the documents

@@ -18,7 +18,7 @@ OpenWithChooser& chooserSlot() {
     return chooser;
 }
 
-std::optional<std::vector<std::string>> chooseProgram(QWidget* owner, const QString& file) {
+std::optional<std::vector<std::string>> chooseProgram(QWidget* owner, const QByteArray& file) {
     if (chooserSlot()) return chooserSlot()(owner, file);
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return std::nullopt;
     return frmOpenWith::Choose(owner, file);
@@ -39,10 +39,10 @@ void showRuntimeError(int number, const QString& description) {
 
 } // namespace
 
-void RunShellExecute(const QString& verb, const QString& file, const QString& /*parameters*/,
+void RunShellExecute(const QString& verb, const QByteArray& file, const QString& /*parameters*/,
                      const QString& folder, int /*showState*/) {
     if (file.isEmpty()) return; // nothing to open, nothing to choose a program for
-    if (verbOpens(verb) && platform::OpenWithDefaultApp(file)) return;
+    if (verbOpens(verb) && platform::OpenWithDefaultApp(file.toStdString())) return;
 
     // No program for it: let the user pick one.
     const auto command = chooseProgram(QApplication::activeWindow(), file);
@@ -52,7 +52,7 @@ void RunShellExecute(const QString& verb, const QString& file, const QString& /*
         showRuntimeError(err, QString::fromStdString(std::generic_category().message(err)));
 }
 
-void OpenWithShell(const QString& path) {
+void OpenWithShell(const QByteArray& path) {
     RunShellExecute(QStringLiteral("Open"), path, QString(), QString(), SW_SHOWNORMAL);
 }
 

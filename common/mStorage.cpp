@@ -5,8 +5,8 @@
 
 namespace kes::mStorage {
 
-std::vector<QString> LocalDriveRoots() {
-    std::vector<QString> roots;
+std::vector<QByteArray> LocalDriveRoots() {
+    std::vector<QByteArray> roots;
     const auto drives = platform::LogicalDrives();
     if (!drives) return roots;
     for (const auto& d : *drives) {
@@ -15,7 +15,7 @@ std::vector<QString> LocalDriveRoots() {
         case platform::DRIVE_FIXED:
         case platform::DRIVE_REMOTE:
         case platform::DRIVE_CDROM:
-            roots.push_back(QString::fromStdString(d.mountPoint));
+            roots.push_back(QByteArray::fromStdString(d.mountPoint));
             break;
         default:
             break;
@@ -29,7 +29,7 @@ void AddLocalDrives(QComboBox* combo) {
     // Each one put on top pushes the others down: the last first, so that
     // they end up in the system's order.
     for (auto it = roots.rbegin(); it != roots.rend(); ++it)
-        mComboItem::PutComboItemOnTop(combo, *it);
+        mComboItem::PutPathOnTop(combo, *it);
 }
 
 } // namespace kes::mStorage

@@ -110,7 +110,7 @@ bool SaveListViewToFile(WindowServices& window, const ResultModel& list, const Q
     window.SetStatusText(QString::fromLatin1(T::kCompleteStatus));
     if (ShowMessage(window.DialogOwner(), QString::fromLatin1(T::kCompleteTitle), T::CompleteQuestion(path),
                     MsgIcon::Information, MsgButtons::YesNo) == MsgAnswer::Yes)
-        mShellExecute::OpenWithShell(path);
+        mShellExecute::OpenWithShell(QFile::encodeName(path));
     return true;
 }
 

@@ -3,9 +3,11 @@
 #include "platform/StartProcess.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <strings.h>
@@ -78,6 +80,134 @@ std::optional<std::vector<std::string>> splitExec(const std::string& exec) {
 
 bool isTrue(const std::string& v) { return v == "true" || v == "1"; }
 
+// A list value: "a;b;c;" with escapes resolved, empty items dropped.
+std::vector<std::string> splitList(const std::string& value) {
+    std::vector<std::string> items;
+    std::string cur;
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '\\' && i + 1 < value.size() && value[i + 1] == ';') {
+            cur += ';';
+            ++i;
+        } else if (value[i] == ';') {
+            if (!cur.empty()) items.push_back(cur);
+            cur.clear();
+        } else {
+            cur += value[i];
+        }
+    }
+    if (!cur.empty()) items.push_back(cur);
+    return items;
+}
+
+std::string readText(const fs::path& file) {
+    std::ifstream f(file, std::ios::binary);
+    std::ostringstream text;
+    text << f.rdbuf();
+    return text.str();
+}
+
+// Calls `fn` once per desktop file id with the file and its text; the first
+// folder that has an id decides it, even when its entry is hidden.
+template <class Fn> void forEachDesktopFile(const std::vector<std::string>& folders, Fn fn) {
+    std::set<std::string> seen;
+    for (const std::string& folder : folders) {
+        std::error_code ec;
+        fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied,
+                                            ec);
+        for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            const fs::path& p = it->path();
+            if (p.extension() != ".desktop" || !it->is_regular_file(ec)) continue;
+            std::string id = fs::relative(p, folder, ec).generic_string();
+            if (ec) continue;
+            std::replace(id.begin(), id.end(), '/', '-');
+            if (!seen.insert(id).second) continue;
+            fn(id, p.string(), readText(p));
+        }
+    }
+}
+
+// The keys of a [Desktop Entry] group that decide whether and how it starts.
+struct EntryFields {
+    DesktopApp app;
+    std::string type, tryExec;
+    bool hidden = false, noDisplay = false, terminal = false;
+    std::vector<std::string> mimeTypes;
+};
+
+EntryFields readEntry(const std::string& text) {
+    EntryFields f;
+    bool inEntry = false;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        line = trim(line);
+        if (line.empty() || line[0] == '#') continue;
+        if (line[0] == '[') {
+            inEntry = line == "[Desktop Entry]";
+            continue;
+        }
+        if (!inEntry) continue;
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key = trim(line.substr(0, eq));
+        const std::string raw = trim(line.substr(eq + 1));
+        const std::string value = unescapeValue(raw);
+        if (key == "Type")
+            f.type = value;
+        else if (key == "Name")
+            f.app.name = value;
+        else if (key == "Exec")
+            f.app.exec = value;
+        else if (key == "Icon")
+            f.app.icon = value;
+        else if (key == "TryExec")
+            f.tryExec = value;
+        else if (key == "Hidden")
+            f.hidden = isTrue(value);
+        else if (key == "NoDisplay")
+            f.noDisplay = isTrue(value);
+        else if (key == "Terminal")
+            f.terminal = isTrue(value);
+        else if (key == "MimeType")
+            f.mimeTypes = splitList(raw);
+    }
+    return f;
+}
+
+// An application that can be started detached: not deleted (Hidden), with a
+// command, no terminal (it would show nothing), its TryExec program installed.
+bool startable(const EntryFields& f) {
+    if (f.type != "Application" || f.hidden || f.terminal || f.app.exec.empty()) return false;
+    return f.tryExec.empty() || !FindProgram(f.tryExec).empty();
+}
+
+// The groups of one mimeapps.list: MIME type -> desktop file ids, in order.
+struct MimeAppsList {
+    std::map<std::string, std::vector<std::string>> defaults, added, removed;
+};
+
+MimeAppsList readMimeAppsList(const std::string& file) {
+    MimeAppsList list;
+    std::map<std::string, std::vector<std::string>>* group = nullptr;
+    std::istringstream in(readText(file));
+    for (std::string line; std::getline(in, line);) {
+        line = trim(line);
+        if (line.empty() || line[0] == '#') continue;
+        if (line[0] == '[') {
+            group = line == "[Default Applications]"   ? &list.defaults
+                    : line == "[Added Associations]"   ? &list.added
+                    : line == "[Removed Associations]" ? &list.removed
+                                                       : nullptr;
+            continue;
+        }
+        const size_t eq = line.find('=');
+        if (!group || eq == std::string::npos) continue;
+        std::vector<std::string>& ids = (*group)[trim(line.substr(0, eq))];
+        for (std::string& id : splitList(trim(line.substr(eq + 1))))
+            ids.push_back(std::move(id));
+    }
+    return list;
+}
+
 } // namespace
 
 std::vector<std::string> ApplicationFolders() {
@@ -92,62 +222,108 @@ std::vector<std::string> ApplicationFolders() {
 }
 
 std::optional<DesktopApp> ParseDesktopEntry(const std::string& text) {
-    DesktopApp app;
-    std::string type, tryExec;
-    bool hidden = false, inEntry = false;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        line = trim(line);
-        if (line.empty() || line[0] == '#') continue;
-        if (line[0] == '[') {
-            inEntry = line == "[Desktop Entry]";
-            continue;
-        }
-        if (!inEntry) continue;
-        const size_t eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        const std::string key = trim(line.substr(0, eq));
-        const std::string value = unescapeValue(trim(line.substr(eq + 1)));
-        if (key == "Type") type = value;
-        else if (key == "Name") app.name = value;
-        else if (key == "Exec") app.exec = value;
-        else if (key == "Icon") app.icon = value;
-        else if (key == "TryExec") tryExec = value;
-        else if (key == "Hidden" || key == "NoDisplay" || key == "Terminal") hidden = hidden || isTrue(value);
-    }
-    if (type != "Application" || hidden || app.name.empty() || app.exec.empty()) return std::nullopt;
-    if (!tryExec.empty() && FindProgram(tryExec).empty()) return std::nullopt;
-    return app;
+    const EntryFields f = readEntry(text);
+    if (!startable(f) || f.noDisplay || f.app.name.empty()) return std::nullopt;
+    return f.app;
 }
 
 std::vector<DesktopApp> FindDesktopApps(const std::vector<std::string>& folders) {
     std::vector<DesktopApp> apps;
-    std::set<std::string> seen; // ids already decided, shown or hidden
-    for (const std::string& folder : folders) {
-        std::error_code ec;
-        fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
-        for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-            const fs::path& p = it->path();
-            if (p.extension() != ".desktop" || !it->is_regular_file(ec)) continue;
-            std::string id = fs::relative(p, folder, ec).generic_string();
-            if (ec) continue;
-            std::replace(id.begin(), id.end(), '/', '-');
-            if (!seen.insert(id).second) continue;
-            std::ifstream f(p, std::ios::binary);
-            std::ostringstream text;
-            text << f.rdbuf();
-            if (auto app = ParseDesktopEntry(text.str())) {
+    forEachDesktopFile(
+        folders, [&](const std::string& id, const std::string& file, const std::string& text) {
+            if (auto app = ParseDesktopEntry(text)) {
                 app->id = id;
-                app->file = p.string();
+                app->file = file;
                 apps.push_back(std::move(*app));
             }
-        }
-    }
+        });
     std::sort(apps.begin(), apps.end(), [](const DesktopApp& a, const DesktopApp& b) {
         const int c = strcasecmp(a.name.c_str(), b.name.c_str());
         return c != 0 ? c < 0 : a.id < b.id;
     });
     return apps;
+}
+
+std::vector<std::string> MimeAppsLists() {
+    const std::string home = envOr("HOME", "");
+    // Desktop-specific lists come before the general one of the same folder.
+    std::vector<std::string> desktops;
+    std::stringstream current(envOr("XDG_CURRENT_DESKTOP", ""));
+    for (std::string d; std::getline(current, d, ':');) {
+        if (d.empty()) continue;
+        std::transform(d.begin(), d.end(), d.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
+        desktops.push_back(d);
+    }
+    std::vector<std::string> lists;
+    auto addFolder = [&](const std::string& folder) {
+        if (folder.empty()) return;
+        for (const std::string& d : desktops)
+            lists.push_back(folder + "/" + d + "-mimeapps.list");
+        lists.push_back(folder + "/mimeapps.list");
+    };
+    addFolder(envOr("XDG_CONFIG_HOME", home.empty() ? "" : home + "/.config"));
+    std::stringstream configDirs(envOr("XDG_CONFIG_DIRS", "/etc/xdg"));
+    for (std::string d; std::getline(configDirs, d, ':');)
+        addFolder(d);
+    for (const std::string& apps : ApplicationFolders())
+        addFolder(apps);
+    return lists;
+}
+
+std::string DefaultAppId(const std::vector<std::string>& mimeTypes,
+                         const std::vector<std::string>& lists,
+                         const std::vector<std::string>& folders) {
+    // Every desktop file id once (the first folder decides), whether it can
+    // start a program, and the types it declares.
+    struct Installed {
+        bool startable = false;
+        std::vector<std::string> mimeTypes;
+    };
+    std::map<std::string, Installed> installed;
+    std::vector<std::string> idsInOrder;
+    forEachDesktopFile(folders,
+                       [&](const std::string& id, const std::string&, const std::string& text) {
+                           EntryFields f = readEntry(text);
+                           installed[id] = Installed{startable(f), std::move(f.mimeTypes)};
+                           idsInOrder.push_back(id);
+                       });
+    auto usable = [&](const std::string& id) {
+        const auto it = installed.find(id);
+        return it != installed.end() && it->second.startable;
+    };
+
+    std::vector<MimeAppsList> parsed;
+    for (const std::string& list : lists)
+        parsed.push_back(readMimeAppsList(list));
+
+    for (const std::string& type : mimeTypes) {
+        // A default named for the type: the first installed one of the most
+        // important list that names any.
+        for (const MimeAppsList& list : parsed) {
+            const auto it = list.defaults.find(type);
+            if (it == list.defaults.end()) continue;
+            for (const std::string& id : it->second)
+                if (usable(id)) return id;
+        }
+        // Else the associations: added ones first, list by list; a removal
+        // holds for the lists after it and for the desktop files.
+        std::set<std::string> removed;
+        for (const MimeAppsList& list : parsed) {
+            if (const auto it = list.added.find(type); it != list.added.end())
+                for (const std::string& id : it->second)
+                    if (!removed.count(id) && usable(id)) return id;
+            if (const auto it = list.removed.find(type); it != list.removed.end())
+                removed.insert(it->second.begin(), it->second.end());
+        }
+        for (const std::string& id : idsInOrder) {
+            const Installed& app = installed[id];
+            if (!app.startable || removed.count(id)) continue;
+            if (std::find(app.mimeTypes.begin(), app.mimeTypes.end(), type) != app.mimeTypes.end())
+                return id;
+        }
+    }
+    return {};
 }
 
 std::vector<std::string> ExpandExec(const DesktopApp& app, const std::string& file) {

@@ -27,6 +27,25 @@ std::vector<std::string> ApplicationFolders();
 // sorted by name, ignoring letter case.
 std::vector<DesktopApp> FindDesktopApps(const std::vector<std::string>& folders = ApplicationFolders());
 
+// The XDG mimeapps.list files, most important first: for $XDG_CONFIG_HOME,
+// each folder of $XDG_CONFIG_DIRS, then each applications folder
+// (ApplicationFolders), the lists named after the desktops of
+// $XDG_CURRENT_DESKTOP ("gnome-mimeapps.list") before "mimeapps.list".
+std::vector<std::string> MimeAppsLists();
+
+// The desktop file id of the program that opens a file of these MIME types
+// by default, or empty text when the desktop has none. `mimeTypes` holds the
+// file's own type first, then the types it derives from, nearest first; each
+// type is tried in turn: a [Default Applications] entry of the lists (the
+// first installed program of the first list naming any), then [Added
+// Associations] less [Removed Associations], then the desktop files whose
+// MimeType= names the type. Only programs that can be started count: not
+// deleted (Hidden), with an Exec, not needing a terminal, TryExec installed;
+// NoDisplay ones do count (many viewers are not in any menu).
+std::string DefaultAppId(const std::vector<std::string>& mimeTypes,
+                         const std::vector<std::string>& lists = MimeAppsLists(),
+                         const std::vector<std::string>& folders = ApplicationFolders());
+
 // Reads the [Desktop Entry] group of a desktop file's text. Nothing when the
 // entry is not an application that FindDesktopApps would list.
 std::optional<DesktopApp> ParseDesktopEntry(const std::string& text);

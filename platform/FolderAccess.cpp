@@ -15,4 +15,16 @@ int FolderListError(const std::string& path) {
     return listed ? 0 : error;
 }
 
+std::vector<std::string> FolderEntryNames(const std::string& path) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir) return names;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
 } // namespace kes::platform

@@ -164,15 +164,18 @@ void FolderSizeTab::FillFolderLocations() {
     mRegistry::FillAreaCombo(combo, "DSA", "DSA - ");
     mStorage::AddLocalDrives(combo);
     const std::string docs = mGetUserFolder::GetSpecialFolderPath(mGetUserFolder::CSIDL_PERSONAL);
-    if (!docs.empty()) mComboItem::PutComboItemOnTop(combo, QString::fromStdString(docs));
+    if (!docs.empty()) mComboItem::PutPathOnTop(combo, QByteArray::fromStdString(docs));
     cmdFldrsCmd[1]->setEnabled(true);
 }
 
-QString FolderSizeTab::ScanRoot(const QString& entryText) {
-    const QString kind = entryText.left(3);
-    if (kind == "DSA" || kind == "DAA" || kind == "DDA")
-        return mTrimNull::AddBackslash(QString::fromStdString(mRegistry::GetAreaPath(entryText.toStdString())));
-    return mTrimNull::AddBackslash(entryText);
+std::string FolderSizeTab::ScanRoot(const QByteArray& entry) {
+    const auto folder = mRegistry::LocationFolder(entry.toStdString());
+    return folder ? mTrimNull::AddBackslash(*folder) : std::string();
+}
+
+void FolderSizeTab::ScanFrom(const QByteArray& path) {
+    mComboItem::PutPathOnTop(cboFldrs[0], path);
+    cmdFldrsCmd_Click(1);
 }
 
 void FolderSizeTab::setResultCommands(bool enabled) {
@@ -186,7 +189,7 @@ void FolderSizeTab::cmdFldrsCmd_Click(int index) {
     case 0: {
         const QString chosen = mBrowseForFolders::BrowseForFolder(main_.DialogOwner(), QString(), false);
         if (!chosen.isEmpty()) {
-            mComboItem::PutComboItemOnTop(cboFldrs[0], chosen);
+            mComboItem::PutPathOnTop(cboFldrs[0], mBrowseForFolders::FolderPathBytes(chosen));
             cmdFldrsCmd[1]->setEnabled(true);
         }
         break;
@@ -205,8 +208,8 @@ void FolderSizeTab::RunNow() {
     mFldrList::ClearFolderList(lvwFldrs->resultModel());
     ResultModel& model = lvwFldrs->resultModel();
 
-    // Where to scan: the location list's text, or a defined area's folder.
-    const std::string root = ScanRoot(cboFldrs[0]->currentText()).toStdString();
+    // Where to scan: the location list's entry, or a defined area's folder.
+    const std::string root = ScanRoot(mComboItem::CurrentEntryBytes(cboFldrs[0]));
     for (int i = 1; i <= 8; ++i) txtFldrs[i]->clear();
     main_.SetStatusText(FolderScanTexts::kCalculatingPanel);
 

@@ -3,9 +3,11 @@
 // fields and the folder result list. The scan itself is mSearchFolder; this
 // page reads its controls, runs the scan under the busy dialog and shows what
 // came back.
+#include <QByteArray>
 #include <QObject>
 #include <array>
 #include <functional>
+#include <string>
 
 class QComboBox;
 class QLabel;
@@ -28,11 +30,15 @@ public:
     void FillFolderLocations();
     // 0 browse, 1 "Run Now", 2 "Export (F3)", 3 "Kestrane".
     void cmdFldrsCmd_Click(int index);
-    // The scan of the location list's text, with the busy dialog.
+    // The scan of the location list's entry, with the busy dialog.
     void RunNow();
-    // The folder that a location entry stands for (a defined area's folder for
-    // a "DSA - " entry and the like), with its trailing separator.
-    static QString ScanRoot(const QString& entryText);
+    // Puts `path` (raw bytes) on top of the location list and scans it
+    // ("Folder Search From Here").
+    void ScanFrom(const QByteArray& path);
+    // The folder that a location entry (raw bytes) stands for (a defined
+    // area's folder for a "DSA - " entry and the like), with its trailing
+    // separator; empty for an area that no longer exists.
+    static std::string ScanRoot(const QByteArray& entry);
 
     bool HasResults() const;
 

@@ -6,7 +6,7 @@ packages=(
   cmake g++ ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-noto-cjk python3
+  xvfb xauth fonts-noto-cjk python3 xdg-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -56,12 +57,6 @@ private:
 
 mSearch::CalendarDate CalendarDateOf(const QDate& d) {
     return {d.year(), d.month(), d.day()};
-}
-
-bool IsAreaEntry(const QString& entry) {
-    const QString kind = entry.left(3);
-    return kind == QLatin1String("DSA") || kind == QLatin1String("DAA") ||
-           kind == QLatin1String("DDA");
 }
 
 } // namespace
@@ -220,7 +215,7 @@ void SearchTab::FillSearchLocations() {
     const std::string documents =
         mGetUserFolder::GetSpecialFolderPath(mGetUserFolder::CSIDL_PERSONAL);
     if (!documents.empty())
-        mComboItem::PutComboItemOnTop(locations, QString::fromStdString(documents));
+        mComboItem::PutPathOnTop(locations, QByteArray::fromStdString(documents));
     mComboItem::PutComboItemOnTop(cboSrch[0], QStringLiteral("*.*"));
     for (const QString& relation : {kBetween, kAfter, kBefore})
         mComboItem::PutComboItemOnTop(cboSrch[2], relation);
@@ -240,8 +235,8 @@ void SearchTab::SetPickersToToday() {
     settingDates_ = false;
 }
 
-void SearchTab::SearchFrom(const QString& path) {
-    mComboItem::PutComboItemOnTop(cboSrch[1], path);
+void SearchTab::SearchFrom(const QByteArray& path) {
+    mComboItem::PutPathOnTop(cboSrch[1], path);
     cboSrch[0]->setEditText(QStringLiteral("*.*"));
     cmdSrch_Click(1);
 }
@@ -272,15 +267,12 @@ mSearch::SearchOptions SearchTab::ReadSearchOptions() const {
     return o;
 }
 
-QString SearchTab::ResolveLocation(const QString& entry) {
-    if (!IsAreaEntry(entry)) return entry;
-    return QString::fromStdString(mRegistry::GetAreaPath(entry.toStdString()));
-}
-
 mSearch::SearchState SearchTab::ReadSearchCriteria() const {
     mSearch::SearchState s;
     s.Pattern = cboSrch[0]->currentText().toStdString();
-    s.Path = ResolveLocation(cboSrch[1]->currentText()).toStdString();
+    // An area that is gone names no folder: the search finds nothing.
+    s.Path = mRegistry::LocationFolder(mComboItem::CurrentEntryBytes(cboSrch[1]).toStdString())
+                 .value_or(std::string());
     if (chkDate->isChecked()) {
         const QString relation = cboSrch[2]->currentText();
         s.Date1 = CalendarDateOf(dtpSrch[0]->date());
@@ -308,7 +300,7 @@ void SearchTab::cmdSrch_Click(int index) {
     case 0: {
         const QString folder = mBrowseForFolders::BrowseForFolder(owner_, QString(), true);
         if (!folder.isEmpty()) {
-            mComboItem::PutComboItemOnTop(cboSrch[1], folder);
+            mComboItem::PutPathOnTop(cboSrch[1], mBrowseForFolders::FolderPathBytes(folder));
             cmdSrch[1]->setEnabled(true);
         }
         break;
@@ -385,16 +377,23 @@ void SearchTab::KestraneOperation() {
                     MsgIcon::Information, MsgButtons::Ok);
         return;
     }
-    const QString entry = cboSrch[1]->currentText();
-    const QString location =
-        IsAreaEntry(entry) ? mTrimNull::AddBackslash(ResolveLocation(entry)) : entry;
-    if (hooks_.prepareKesJob) hooks_.prepareKesJob(location, optSrchResults[1]->isChecked());
+    const std::string entry = mComboItem::CurrentEntryBytes(cboSrch[1]).toStdString();
+    std::string location = entry;
+    if (mRegistry::IsAreaEntry(entry)) {
+        const auto folder = mRegistry::LocationFolder(entry);
+        location = folder ? mTrimNull::AddBackslash(*folder) : std::string();
+    }
+    if (hooks_.prepareKesJob)
+        hooks_.prepareKesJob(QFile::decodeName(QByteArray::fromStdString(location)),
+                             optSrchResults[1]->isChecked());
 }
 
 void SearchTab::cboSrch_LostFocus(int index) {
     if (index == 0 || index == 1) {
-        const QString text = cboSrch[index]->currentText();
-        if (!text.isEmpty()) mComboItem::PutComboItemOnTop(cboSrch[index], text);
+        // The entry keeps its bytes: a location may name a folder whose name
+        // is not valid UTF-8.
+        if (!cboSrch[index]->currentText().isEmpty())
+            mComboItem::PutPathOnTop(cboSrch[index], mComboItem::CurrentEntryBytes(cboSrch[index]));
     } else if (index == 2) {
         ApplyRelationToSecondPicker();
     }

@@ -7,6 +7,7 @@
 // AttachSearchTab (SearchTabWiring.h) puts it on the main window.
 #include "search/mSearch.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QWidget>
 
@@ -55,9 +56,9 @@ public:
     void FillSearchLocations();
     // Both date pickers to today.
     void SetPickersToToday();
-    // Puts `path` on top of the location list, the pattern to "*.*", and
-    // searches ("File Search From Here").
-    void SearchFrom(const QString& path);
+    // Puts `path` (raw bytes) on top of the location list, the pattern to
+    // "*.*", and searches ("File Search From Here").
+    void SearchFrom(const QByteArray& path);
     [[nodiscard]] bool HasResults() const;
     // After Clear Results emptied the list: "Export (F3)" and "Kestrane
     // Operation" turn off.
@@ -67,10 +68,6 @@ public:
     // The plain records of a search, read from the controls.
     [[nodiscard]] mSearch::SearchOptions ReadSearchOptions() const;
     [[nodiscard]] mSearch::SearchState ReadSearchCriteria() const;
-    // The folder a location entry names: a defined area's folder for a
-    // "DSA - ", "DAA - " or "DDA - " entry, else the text itself.
-    [[nodiscard]] static QString ResolveLocation(const QString& entry);
-
     // Handlers.
     void cmdSrch_Click(int index);
     void cboSrch_LostFocus(int index);

@@ -7,6 +7,7 @@
 #include "support/ScriptedMessages.h"
 
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,7 +34,7 @@ private slots:
         test::ArgvRecorder recorder;
         QVERIFY(recorder.ok());
         const QString file = QString::fromStdString(recorder.folder()) + "/my report.csv";
-        frmOpenWith dlg(nullptr, file, apps(recorder.script()));
+        frmOpenWith dlg(nullptr, QFile::encodeName(file), apps(recorder.script()));
 
         QCOMPARE(dlg.lvwApps->topLevelItemCount(), 3);
         QCOMPARE(dlg.lvwApps->topLevelItem(0)->text(0), QString("Recorder"));
@@ -68,11 +69,12 @@ private slots:
     }
 
     // The whole road: the desktop cannot open the file, the real dialog comes
-    // up, the user names a program, and that program gets the file.
+    // up, the user names a program, and that program gets the file, byte for
+    // byte (the name is not valid UTF-8).
     void desktopFailureOpensTheDialogAndStartsThePickedProgram() {
         test::ArgvRecorder recorder;
         QVERIFY(recorder.ok());
-        const QString file = QString::fromStdString(recorder.folder()) + "/-dash 'q' ; x.csv";
+        const std::string file = recorder.folder() + "/-dash 'q' ; \xff\xfe x.csv";
         auto previous = platform::SetOpenUrlHandler([](const QUrl&) { return false; });
         test::ScriptedMessages messages;
 
@@ -84,13 +86,13 @@ private slots:
             dlg->txtProgram->setText(QString::fromStdString(recorder.script()));
             okButton(*dlg)->click();
         });
-        mShellExecute::OpenWithShell(file);
+        mShellExecute::OpenWithShell(QByteArray::fromStdString(file));
         platform::SetOpenUrlHandler(std::move(previous));
 
         QVERIFY(dialogSeen);
         const auto run = recorder.wait();
         QVERIFY(run.has_value());
-        QCOMPARE(run->args, std::vector<std::string>{file.toStdString()});
+        QCOMPARE(run->args, std::vector<std::string>{file});
         QVERIFY(messages.shown().empty());
     }
 
@@ -112,7 +114,7 @@ private slots:
             dlg->txtProgram->setText(QString::fromStdString(recorder.script()));
             dlg->reject();
         });
-        mShellExecute::OpenWithShell(QString::fromStdString(recorder.folder()) + "/x.csv");
+        mShellExecute::OpenWithShell(QByteArray::fromStdString(recorder.folder() + "/x.csv"));
         platform::SetOpenUrlHandler(std::move(previous));
         platform::SetStartHandler(std::move(previousStart));
         QVERIFY(dialogSeen);

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 
 #include <filesystem>
 
@@ -24,7 +25,7 @@ TEST(mStorage, LocalDrivesGoOnTopInTheSystemsOrderOnce) {
     EnsureApplication();
     const auto roots = mStorage::LocalDriveRoots();
     ASSERT_FALSE(roots.empty());
-    EXPECT_NE(std::find(roots.begin(), roots.end(), QStringLiteral("/")), roots.end());
+    EXPECT_NE(std::find(roots.begin(), roots.end(), QByteArray("/")), roots.end());
 
     QComboBox combo;
     combo.addItems({"/home/user/Documents", "", "DSA - Archive"});
@@ -32,7 +33,7 @@ TEST(mStorage, LocalDrivesGoOnTopInTheSystemsOrderOnce) {
     mStorage::AddLocalDrives(&combo); // again: no copies
     QStringList expected;
     for (const auto& r : roots)
-        expected << r;
+        expected << QFile::decodeName(r);
     expected << "/home/user/Documents"
              << "DSA - Archive";
     EXPECT_EQ(Entries(combo), expected);
@@ -51,7 +52,8 @@ TEST(mStorage, RamDisksAreNoLocation) {
         }
         ASSERT_EQ(platform::GetDriveType(dir), platform::DRIVE_RAMDISK);
         const auto roots = mStorage::LocalDriveRoots();
-        EXPECT_EQ(std::find(roots.begin(), roots.end(), QString::fromStdString(dir)), roots.end());
+        EXPECT_EQ(std::find(roots.begin(), roots.end(), QByteArray::fromStdString(dir)),
+                  roots.end());
         const auto drives = platform::LogicalDrives();
         ASSERT_TRUE(drives);
         EXPECT_TRUE(std::any_of(drives->begin(), drives->end(), [&](const platform::DriveEntry& d) {

@@ -117,3 +117,82 @@ TEST(ApplicationFolders, FollowsTheXdgVariables) {
     else qputenv("XDG_DATA_DIRS", oldDirs);
     if (oldHome.isNull()) qunsetenv("XDG_DATA_HOME");
 }
+
+TEST(DefaultAppId, FollowsTheListsThenTheAssociationsThenTheParentTypes) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString user = dir.filePath("user/applications");
+    const QString system = dir.filePath("system/applications");
+    writeFile(user + "/editor.desktop",
+              entry("Name=Editor\nExec=editor %f\nMimeType=text/plain;\n"));
+    writeFile(system + "/viewer.desktop",
+              entry("Name=Viewer\nExec=viewer %f\nMimeType=text/plain;image/png;\n"));
+    writeFile(system + "/console.desktop",
+              entry("Name=Console\nExec=less %f\nTerminal=true\nMimeType=text/x-log;image/png;\n"));
+    writeFile(
+        system + "/gone.desktop",
+        entry("Name=Gone\nExec=x %f\nTryExec=kes-no-such-program-xyz\nMimeType=text/x-gone;\n"));
+    writeFile(user + "/deleted.desktop", entry("Name=Deleted\nExec=x\nHidden=true\n"));
+    writeFile(system + "/deleted.desktop", entry("Name=Deleted\nExec=x %f\nMimeType=image/gif;\n"));
+    writeFile(system + "/menuless.desktop",
+              entry("Name=Menuless\nExec=m %f\nNoDisplay=true\nMimeType=image/x-menuless;\n"));
+    writeFile(system + "/kde/reader.desktop",
+              entry("Name=Reader\nExec=r %f\nMimeType=application/pdf;\n"));
+    writeFile(
+        dir.filePath("config/mimeapps.list"),
+        "[Default "
+        "Applications]\ntext/plain=missing.desktop;viewer.desktop;\nimage/png=console.desktop\n"
+        "[Added Associations]\ntext/csv=kde-reader.desktop;\n"
+        "[Removed Associations]\napplication/pdf=kde-reader.desktop;\n");
+    writeFile(system + "/mimeapps.list",
+              "[Default Applications]\ntext/plain=editor.desktop\nimage/jpeg=menuless.desktop\n");
+    const std::vector<std::string> lists{dir.filePath("config/mimeapps.list").toStdString(),
+                                         dir.filePath("missing/mimeapps.list").toStdString(),
+                                         (system + "/mimeapps.list").toStdString()};
+    const std::vector<std::string> folders{user.toStdString(), system.toStdString()};
+
+    const struct {
+        std::vector<std::string> types;
+        std::string app;
+    } cases[] = {
+        {{"text/plain"}, "viewer.desktop"},   // the first installed default of the first list
+        {{"image/jpeg"}, "menuless.desktop"}, // a default of a later list; NoDisplay counts
+        {{"image/png"}, "viewer.desktop"},    // the default needs a terminal: a declaring program
+        {{"image/x-menuless"}, "menuless.desktop"}, // declared only
+        {{"text/csv"}, "kde-reader.desktop"}, // an added association, by its id in a subfolder
+        {{"application/pdf"}, ""},            // the declaration was removed
+        {{"text/x-log"}, ""},                 // only a terminal program
+        {{"text/x-gone"}, ""},                // its TryExec program is not installed
+        {{"image/gif"}, ""},                  // deleted by the user's Hidden entry
+        {{"text/x-csrc", "text/plain"}, "viewer.desktop"}, // through the parent type
+        {{"application/octet-stream"}, ""},
+        {{}, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DefaultAppId(c.types, lists, folders), c.app)
+            << (c.types.empty() ? "-" : c.types[0]);
+}
+
+TEST(MimeAppsLists, FollowsTheXdgVariables) {
+    const char* names[] = {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS",
+                           "XDG_CURRENT_DESKTOP"};
+    std::vector<QByteArray> saved;
+    for (const char* n : names)
+        saved.push_back(qgetenv(n));
+    qputenv("XDG_CONFIG_HOME", "/c");
+    qputenv("XDG_CONFIG_DIRS", "/d1:/d2");
+    qputenv("XDG_DATA_HOME", "/h");
+    qputenv("XDG_DATA_DIRS", "/s");
+    qputenv("XDG_CURRENT_DESKTOP", "KDE");
+    EXPECT_EQ(MimeAppsLists(),
+              (std::vector<std::string>{
+                  "/c/kde-mimeapps.list", "/c/mimeapps.list", "/d1/kde-mimeapps.list",
+                  "/d1/mimeapps.list", "/d2/kde-mimeapps.list", "/d2/mimeapps.list",
+                  "/h/applications/kde-mimeapps.list", "/h/applications/mimeapps.list",
+                  "/s/applications/kde-mimeapps.list", "/s/applications/mimeapps.list"}));
+    for (size_t i = 0; i < saved.size(); ++i)
+        if (saved[i].isNull())
+            qunsetenv(names[i]);
+        else
+            qputenv(names[i], saved[i]);
+}

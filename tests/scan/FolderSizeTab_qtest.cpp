@@ -42,6 +42,8 @@ class FolderSizeTabTest : public QObject {
 private slots:
     void scanFillsSummaryAndList();
     void definedAreaEntryScansItsFolder();
+    void scanRootOfAnEntry_data();
+    void scanRootOfAnEntry();
     void folderSearchNeedsASelection();
     void clearResultsEmptiesOnlyTheFolderList();
     void screenshot();
@@ -112,6 +114,25 @@ void FolderSizeTabTest::definedAreaEntryScansItsFolder() {
     QCOMPARE(tab.txtFldrs[2]->text(), QString("0 Subfolders"));
     QCOMPARE(tab.txtFldrs[6]->text(), QString("321 bytes")); // the average equals the total
     w.close();
+}
+
+void FolderSizeTabTest::scanRootOfAnEntry_data() {
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<QByteArray>("root");
+    QTest::newRow("area") << QByteArray("DSA - Store") << QByteArray("/srv/store/");
+    // An area that is gone names no folder; never "/" and a scan of everything.
+    QTest::newRow("area gone") << QByteArray("DSA - Gone") << QByteArray();
+    QTest::newRow("folder") << QByteArray("/data") << QByteArray("/data/");
+    QTest::newRow("root") << QByteArray("/") << QByteArray("/");
+    QTest::newRow("not UTF-8") << QByteArray("/tmp/bad\xff\xfe") << QByteArray("/tmp/bad\xff\xfe/");
+}
+
+void FolderSizeTabTest::scanRootOfAnEntry() {
+    QFETCH(QByteArray, entry);
+    QFETCH(QByteArray, root);
+    test::TempSettings settings;
+    mRegistry::WriteProgramValue("DSA", "Store", "/srv/store/", mRegistry::REG_SZ);
+    QCOMPARE(QByteArray::fromStdString(FolderSizeTab::ScanRoot(entry)), root);
 }
 
 void FolderSizeTabTest::folderSearchNeedsASelection() {

@@ -88,8 +88,16 @@ private slots:
         const QStringList locations = ComboItems(tab_->cboSrch[1]);
         QVERIFY(!locations.isEmpty());
         QCOMPARE(locations.last(), QString("DSA - Photos"));
-        QCOMPARE(SearchTab::ResolveLocation("DSA - Photos"), QString("/srv/photos"));
-        QCOMPARE(SearchTab::ResolveLocation("/home"), QString("/home"));
+        // An area entry searches the area's folder; one whose area is gone
+        // searches nothing, never the root of the file system.
+        QComboBox* where = tab_->cboSrch[1];
+        where->setCurrentIndex(where->findText("DSA - Photos"));
+        QCOMPARE(QByteArray::fromStdString(tab_->ReadSearchCriteria().Path),
+                 QByteArray("/srv/photos"));
+        mComboItem::PutComboItemOnTop(where, "/home");
+        QCOMPARE(QByteArray::fromStdString(tab_->ReadSearchCriteria().Path), QByteArray("/home"));
+        mComboItem::PutComboItemOnTop(where, "DSA - Gone");
+        QCOMPARE(QByteArray::fromStdString(tab_->ReadSearchCriteria().Path), QByteArray());
         QCOMPARE(ComboItems(tab_->cboSrch[2]), (QStringList{"Before", "After", "Between"}));
         QCOMPARE(tab_->cboSrch[2]->currentText(), QString("Before"));
     }
@@ -155,7 +163,7 @@ private slots:
 
         SearchTab& t = *tab_;
         t.FillSearchLocations();
-        t.SearchFrom(dir.path());
+        t.SearchFrom(QFile::encodeName(dir.path()));
         QCOMPARE(t.Results().rowCountAll(), 4);
         QVERIFY(t.lvwSrch->isVisibleTo(&t));
         const QRegularExpression summary(
@@ -227,7 +235,7 @@ private slots:
             handedLocation = location;
             handedFilesOnly = filesOnly;
         };
-        t.SearchFrom(dir.path());
+        t.SearchFrom(QFile::encodeName(dir.path()));
         QCOMPARE(t.Results().rowCountAll(), 1);
         {
             test::ScriptedMessages script;
