@@ -150,7 +150,7 @@ std::unique_ptr<frmExplorer> OpenPrepared(const QString& tree, int tab) {
     w->foldersTab->cboFldrs[0]->setCurrentText(tree);
     w->foldersTab->cmdFldrsCmd_Click(1);
     w->SelectTab(frmExplorer::TabSearch);
-    w->searchTab->SearchFrom(tree);
+    w->searchTab->SearchFrom(QFile::encodeName(tree));
     for (ResultListView* list : {w->lvwFldrs, w->lvwSrch}) {
         list->resultModel().setChecked(0, true);
         list->selectionModel()->select(list->model()->index(1, 0),
