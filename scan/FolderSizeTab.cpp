@@ -7,6 +7,7 @@
 #include "scan/FolderScanList.h"
 #include "scan/FolderScanTexts.h"
 #include "results/ResultListView.h"
+#include "results/WhenLaidOutOnScreen.h"
 #include "common/mBrowseForFolders.h"
 #include "common/mComboItem.h"
 #include "scan/mFldrList.h"
@@ -157,7 +158,8 @@ FolderSizeTab::FolderSizeTab(WindowServices& main, QWidget* page) : QObject(page
 bool FolderSizeTab::HasResults() const { return cmdFldrsCmd[3]->isEnabled(); }
 
 void FolderSizeTab::FillFolderLocations() {
-    mFldrList::SizeFolderNameColumn(*lvwFldrs);
+    // Three quarters of the list's width, as the page shows it.
+    WhenLaidOutOnScreen(*lvwFldrs, [list = lvwFldrs] { mFldrList::SizeFolderNameColumn(*list); });
     QComboBox* combo = cboFldrs[0];
     mRegistry::FillAreaCombo(combo, "DDA", "DDA - ");
     mRegistry::FillAreaCombo(combo, "DAA", "DAA - ");

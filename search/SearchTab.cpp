@@ -5,6 +5,7 @@
 #include "common/frmBusy.h"
 #include "common/mRegistry.h"
 #include "results/ResultListView.h"
+#include "results/WhenLaidOutOnScreen.h"
 #include "search/SearchHitQueue.h"
 #include "search/SearchTexts.h"
 #include "common/mBrowseForFolders.h"
@@ -189,7 +190,6 @@ void SearchTab::build() {
             if (!settingDates_) dtpSrch_Change(i);
         });
     for (QComboBox* combo : cboSrch) combo->installEventFilter(this);
-    lvwSrch->installEventFilter(this);
     // A relation picked from the list applies at once, not only when the
     // list loses the focus: the second picker must be usable right after
     // "Between" was chosen.
@@ -198,12 +198,6 @@ void SearchTab::build() {
 }
 
 bool SearchTab::eventFilter(QObject* watched, QEvent* event) {
-    // The list has its real width only once it is laid out on screen.
-    if (watched == lvwSrch && event->type() == QEvent::Resize && nameColumnWanted_ &&
-        lvwSrch->isVisible()) {
-        nameColumnWanted_ = false;
-        mSrchList::SizeSearchNameColumn(*lvwSrch);
-    }
     if (event->type() == QEvent::FocusOut) {
         for (int i = 0; i < 3; ++i)
             if (watched == cboSrch[i]) cboSrch_LostFocus(i);
@@ -224,12 +218,8 @@ void SearchTab::FillSearchLocations() {
     mComboItem::PutComboItemOnTop(cboSrch[0], QStringLiteral("*.*"));
     for (const QString& relation : {kBetween, kAfter, kBefore})
         mComboItem::PutComboItemOnTop(cboSrch[2], relation);
-    // Half of the list's width; a list not yet on screen gets it when it
-    // first shows with its real width.
-    if (lvwSrch->isVisible())
-        mSrchList::SizeSearchNameColumn(*lvwSrch);
-    else
-        nameColumnWanted_ = true;
+    // Half of the list's width, as the page shows it.
+    WhenLaidOutOnScreen(*lvwSrch, [list = lvwSrch] { mSrchList::SizeSearchNameColumn(*list); });
 }
 
 void SearchTab::SetPickersToToday() {
