@@ -82,6 +82,10 @@ void SearchTab::build() {
     cboSrch[0]->setEditText(QStringLiteral("*.*"));
     cboSrch[1]->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cboSrch[1]->setMinimumContentsLength(30);
+    // The relation list needs as much room before it is filled as after
+    // ("Between"): the window sizes itself to the page before the lists are
+    // filled.
+    cboSrch[2]->setMinimumContentsLength(7);
     for (int i = 0; i < 4; ++i) cmdSrch[i] = new QPushButton(this);
     cmdSrch[0]->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     cmdSrch[1]->setText(QStringLiteral("Search Now"));
