@@ -1,6 +1,6 @@
 #include "app/frmExplorer.h"
 
-#include "common/Twips.h"
+#include "common/LayoutTwips.h"
 #include "search/SearchTab.h"
 #include "app/SearchTabWiring.h"
 #include "export/mExport.h"
@@ -67,7 +67,7 @@ void frmExplorer::buildClientArea() {
 
     picTree = new QWidget(client_);
     picTree->setObjectName("picTree");
-    picTree->resize(TwipsToPixels(kCatalogWidthTwips), 100);
+    picTree->resize(LayoutTwipsToPixelsX(kCatalogWidthTwips), 100);
     CoolBar2 = new QToolBar(picTree);
     CoolBar2->setObjectName("CoolBar2");
     auto* caption = new QLabel(" Catalog", CoolBar2);
@@ -84,7 +84,7 @@ void frmExplorer::buildClientArea() {
     vsplit = new QWidget(client_);
     vsplit->setObjectName("vsplit");
     vsplit->setCursor(Qt::SplitHCursor);
-    vsplit->resize(TwipsToPixels(kSplitterWidthTwips), 100);
+    vsplit->resize(LayoutTwipsToPixelsX(kSplitterWidthTwips), 100);
     vsplit->installEventFilter(this);
     vsplit->setToolTip(QString());
     vsplit->setAutoFillBackground(true);
@@ -121,7 +121,8 @@ void frmExplorer::buildClientArea() {
     // bar moves it by exactly that change.
     auto scrolled = [this] {
         QWidget* page = picKes[SelectedTab()];
-        page->move(-TwipsToPixels(hScroll->value()), -TwipsToPixels(vScroll->value()));
+        page->move(-LayoutTwipsToPixelsX(hScroll->value()),
+                   -LayoutTwipsToPixelsY(vScroll->value()));
         LastVScroll = vScroll->value();
         LastHScroll = hScroll->value();
         page->setFocus();
@@ -286,7 +287,7 @@ bool frmExplorer::eventFilter(QObject* watched, QEvent* e) {
         }
         if (e->type() == QEvent::MouseMove && Dragging) {
             auto* me = static_cast<QMouseEvent*>(e);
-            SplitterDragTo(PixelsToTwips(static_cast<int>(me->position().x())));
+            SplitterDragTo(PixelsToLayoutTwipsX(static_cast<int>(me->position().x())));
             return true;
         }
     } else if (e->type() == QEvent::FocusIn) {

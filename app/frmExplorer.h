@@ -76,6 +76,12 @@ public:
     void SplitterDragTo(int mouseXInSplitterTwips); // one mouse move while dragging
     int SplitterLeftTwips() const;
     int InnerWidthTwips() const;
+    // The smallest size page p is given: the designed minimum, or more when
+    // the page's own layout needs more room for its controls.
+    int PageMinimumWidth(int p) const;  // twips
+    int PageMinimumHeight(int p) const; // twips
+    // The window's size at first start (pixels).
+    QSize DefaultWindowSize() const;
     int PageWidth = 0;  // twips
     int PageHeight = 0; // twips
     int LastHScroll = 0;

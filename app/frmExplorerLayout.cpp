@@ -1,11 +1,14 @@
 // The hand-made layout of the main window's panes: catalog pane, splitter,
 // tab pane with its page container, pages and scroll bars. All arithmetic is
-// in twips, as the stored geometry is.
+// in layout twips (LayoutTwips.h): across and down they turn into pixels by
+// the scale of the desktop's font, so the designed room grows with the font.
 #include "app/frmExplorer.h"
 
-#include "common/Twips.h"
+#include "common/LayoutTwips.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QToolBar>
@@ -15,6 +18,8 @@
 namespace kes {
 namespace {
 
+constexpr int kDefaultWidth = 9585;
+constexpr int kDefaultHeight = 8040;
 constexpr int kSplitterGap = 50;
 constexpr int kDragMargin = 2000;
 constexpr int kMinTabPaneWidth = 7845;
@@ -29,28 +34,60 @@ constexpr int kTopPart = 3240;
 constexpr int kFallbackHeight = 1335;
 constexpr int kJobListExtra = 1740;
 
-int tw(int px) { return PixelsToTwips(px); }
-int px(int twips) { return TwipsToPixels(twips); }
+int twX(int px) { return PixelsToLayoutTwipsX(px); }
+int twY(int px) { return PixelsToLayoutTwipsY(px); }
+int pxX(int twips) { return LayoutTwipsToPixelsX(twips); }
+int pxY(int twips) { return LayoutTwipsToPixelsY(twips); }
 
 // Docks `w` at the right edge of its parent with the given width (twips).
 void setDockedRightWidth(QWidget* w, int widthTwips) {
     QWidget* parent = w->parentWidget();
-    const int width = px(widthTwips);
+    const int width = pxX(widthTwips);
     w->setGeometry(parent->width() - width, 0, width, parent->height());
+}
+
+// What a page laid out by a layout of its own needs to show its controls
+// whole (pixels); empty for a page whose controls are placed by hand.
+QSize contentMinimum(const QWidget* page) {
+    const QSize needed = page->minimumSizeHint();
+    return needed.isValid() ? needed : QSize(0, 0);
 }
 
 } // namespace
 
-int frmExplorer::InnerWidthTwips() const { return tw(client_->width()); }
-int frmExplorer::SplitterLeftTwips() const { return tw(vsplit->x()); }
+int frmExplorer::InnerWidthTwips() const { return twX(client_->width()); }
+int frmExplorer::SplitterLeftTwips() const { return twX(vsplit->x()); }
+
+int frmExplorer::PageMinimumWidth(int p) const {
+    return std::max(kMinPageWidth, twX(contentMinimum(picKes[p]).width()));
+}
+
+int frmExplorer::PageMinimumHeight(int p) const {
+    const int designed = p == TabSystem ? kMinSystemPageHeight : kMinPageHeight;
+    return std::max(designed, twY(contentMinimum(picKes[p]).height()));
+}
+
+QSize frmExplorer::DefaultWindowSize() const {
+    // Wide enough for the widest page next to the catalog pane, so that no
+    // page needs the horizontal scroll bar at first start; as high as
+    // designed. Never larger than the screen's free area.
+    int widest = 0;
+    for (int p = 0; p < 4; ++p) widest = std::max(widest, pxX(PageMinimumWidth(p)));
+    const int needed = picTree->width() + pxX(kSplitterGap) + vsplit->width() + widest +
+                       vScroll->sizeHint().width();
+    QSize size(std::max(pxX(kDefaultWidth), needed), pxY(kDefaultHeight));
+    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(s->availableGeometry().size());
+    return size;
+}
 
 void frmExplorer::Form_Resize() {
     if (isMinimized() || !client_) return;
     const int inner = InnerWidthTwips();
     picTree->setGeometry(0, 0, picTree->width(), client_->height());
-    vsplit->resize(vsplit->width(), std::max(0, picTree->height() - px(40)));
+    vsplit->resize(vsplit->width(), std::max(0, picTree->height() - pxY(40)));
     if (!picTree->isHidden()) {
-        const int free = inner - (SplitterLeftTwips() + tw(vsplit->width()));
+        const int free = inner - (SplitterLeftTwips() + twX(vsplit->width()));
         if (free > kDragMargin) setDockedRightWidth(picTab, free);
         else picTab->setGeometry(picTab->x(), 0, picTab->width(), client_->height());
     } else {
@@ -59,9 +96,9 @@ void frmExplorer::Form_Resize() {
 }
 
 void frmExplorer::PositionSplitter() {
-    vsplit->move(px(tw(picTree->width()) + kSplitterGap), picTree->y());
+    vsplit->move(pxX(twX(picTree->width()) + kSplitterGap), picTree->y());
     vsplit->resize(vsplit->width(), picTree->height());
-    const int free = InnerWidthTwips() - (tw(vsplit->width()) + SplitterLeftTwips());
+    const int free = InnerWidthTwips() - (twX(vsplit->width()) + SplitterLeftTwips());
     setDockedRightWidth(picTab, std::max(free, kMinTabPaneWidth));
 }
 
@@ -70,9 +107,9 @@ void frmExplorer::SplitterDragTo(int mouseXInSplitterTwips) {
     int x = SplitterLeftTwips() + mouseXInSplitterTwips;
     if (x < kDragMargin) x = kDragMargin;
     if (inner - x < kDragMargin) x = inner - kDragMargin;
-    vsplit->move(px(x), vsplit->y());
-    picTree->resize(px(x - kSplitterGap), picTree->height());
-    setDockedRightWidth(picTab, inner - (tw(vsplit->width()) + x));
+    vsplit->move(pxX(x), vsplit->y());
+    picTree->resize(pxX(x - kSplitterGap), picTree->height());
+    setDockedRightWidth(picTab, inner - (twX(vsplit->width()) + x));
 }
 
 void frmExplorer::picTree_Resize() {
@@ -81,9 +118,9 @@ void frmExplorer::picTree_Resize() {
     CoolBar2->setGeometry(0, 0, innerW, CoolBar2->sizeHint().height());
     TreeView1->move(0, CoolBar2->height());
     TreeView1->resize(innerW, TreeView1->height());
-    if (tw(innerH) > 2000) TreeView1->resize(innerW, innerH - CoolBar2->height() - px(80));
+    if (twY(innerH) > 2000) TreeView1->resize(innerW, innerH - CoolBar2->height() - pxY(80));
     vsplit->move(vsplit->x(), picTree->y());
-    if (tw(innerH) > 45) vsplit->resize(vsplit->width(), innerH - px(40));
+    if (twY(innerH) > 45) vsplit->resize(vsplit->width(), innerH - pxY(40));
 }
 
 void frmExplorer::picTab_Resize() {
@@ -106,14 +143,14 @@ void frmExplorer::picTab_Resize() {
     }
     // 5-7: the page at the origin with at least its minimum size.
     const int p = SelectedTab();
-    const int minW = kMinPageWidth;
-    const int minH = p == TabSystem ? kMinSystemPageHeight : kMinPageHeight;
+    const int minW = PageMinimumWidth(p);
+    const int minH = PageMinimumHeight(p);
     QWidget* page = picKes[p];
-    const int availW = tw(cw - sbv);
-    const int availH = tw(ch - sbh);
+    const int availW = twX(cw - sbv);
+    const int availH = twY(ch - sbh);
     PageWidth = availW >= minW ? availW : minW;
     PageHeight = availH >= minH ? availH : minH;
-    page->setGeometry(0, 0, px(PageWidth), px(PageHeight));
+    page->setGeometry(0, 0, pxX(PageWidth), pxY(PageHeight));
     page->setVisible(true);
     vScroll->raise();
     hScroll->raise();
@@ -126,10 +163,10 @@ void frmExplorer::picTab_Resize() {
 
 void frmExplorer::ConfigureScrollBars() {
     const QSignalBlocker bv(vScroll), bh(hScroll);
-    const int sbv = tw(vScroll->sizeHint().width());
-    const int sbh = tw(hScroll->sizeHint().height());
-    const int innerW = tw(picTabContnr->width());
-    const int innerH = tw(picTabContnr->height());
+    const int sbv = twX(vScroll->sizeHint().width());
+    const int sbh = twY(hScroll->sizeHint().height());
+    const int innerW = twX(picTabContnr->width());
+    const int innerH = twY(picTabContnr->height());
     auto configure = [](QScrollBar* bar, int maximum, int& last) {
         maximum = std::clamp(maximum, -32768, 32767); // a 16-bit whole number
         bar->setMinimum(0);
@@ -148,21 +185,21 @@ void frmExplorer::ConfigureScrollBars() {
 
 void frmExplorer::LayoutPage(QWidget* list, int p) {
     QWidget* page = picKes[p];
-    const int innerW = tw(page->width());
-    const int innerH = tw(page->height());
+    const int innerW = twX(page->width());
+    const int innerH = twY(page->height());
     const int w = innerW > kWidthThreshold ? innerW - kRightMargin : kFallbackWidth;
     int h = innerH > kHeightThreshold ? innerH - kTopPart : kFallbackHeight;
     if (p == TabKestrane) h += kJobListExtra;
     for (QWidget* c : pageHooks_[p].widthControls)
-        if (c) c->resize(px(w), c->height());
+        if (c) c->resize(pxX(w), c->height());
     if (!list) return;
-    const int top = tw(list->y());
-    const int left = tw(list->x());
-    const int height = tw(list->height());
-    const int width = tw(list->width());
+    const int top = twY(list->y());
+    const int left = twX(list->x());
+    const int height = twY(list->height());
+    const int width = twX(list->width());
     const int newHeight = top + height >= innerH ? h : innerH - top;
     const int newWidth = left + width >= innerW ? w + kRightMargin : innerW - left;
-    list->resize(px(newWidth), px(newHeight));
+    list->resize(pxX(newWidth), pxY(newHeight));
 }
 
 } // namespace kes

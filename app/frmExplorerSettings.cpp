@@ -16,9 +16,6 @@ using mRegistry::REG_DWORD;
 using mRegistry::REG_SZ;
 using mRegistry::Root;
 
-constexpr int kDefaultWidth = 9585;
-constexpr int kDefaultHeight = 8040;
-
 mRegistry::QueryResult read(const char* name) {
     return mRegistry::QueryValue(Root::CurrentUser, ProgramKey, name);
 }
@@ -40,9 +37,12 @@ int readNumber(const char* name, int fallback, bool* found = nullptr) {
 
 void frmExplorer::RestoreSettings() {
     // Geometry and state first.
-    const int width = readNumber("WIDTH", kDefaultWidth);
-    const int height = readNumber("HEIGHT", kDefaultHeight);
-    resize(TwipsToPixels(width), TwipsToPixels(height));
+    const QSize fallback = DefaultWindowSize();
+    bool hasWidth = false, hasHeight = false;
+    const int width = readNumber("WIDTH", 0, &hasWidth);
+    const int height = readNumber("HEIGHT", 0, &hasHeight);
+    resize(hasWidth ? TwipsToPixels(width) : fallback.width(),
+           hasHeight ? TwipsToPixels(height) : fallback.height());
     bool hasTop = false, hasLeft = false;
     const int top = readNumber("TOP", 0, &hasTop);
     const int left = readNumber("LEFT", 0, &hasLeft);

@@ -1,12 +1,14 @@
 #include "scan/FolderSizeTab.h"
 
 #include "common/CancelFlags.h"
+#include "common/LayoutTwips.h"
 #include "common/frmBusy.h"
 #include "common/WindowServices.h"
 #include "common/mRegistry.h"
 #include "scan/FolderScanList.h"
 #include "scan/FolderScanTexts.h"
 #include "results/ResultListView.h"
+#include "results/WhenLaidOutOnScreen.h"
 #include "common/mBrowseForFolders.h"
 #include "common/mComboItem.h"
 #include "scan/mFldrList.h"
@@ -26,13 +28,24 @@
 namespace kes {
 namespace {
 
-// Designed places of the controls, in pixels; the widths of the location
-// list, the summary fields and the list follow the page (LayoutPage).
-constexpr int kMargin = 6;
-constexpr int kValueLeft = 132; // the fields end 2,000 twips (133 px) short of the right edge
-constexpr int kRowPitch = 19;
-constexpr int kFieldHeight = 18;
-constexpr int kListTop = 216; // 3,240 twips
+// Designed places of the controls, in layout twips; the widths of the
+// location list, the summary fields and the list follow the page (LayoutPage).
+constexpr int kMargin = 90;
+constexpr int kValueLeft = 1980; // the fields end 2,000 twips short of the page's right edge
+constexpr int kValueWidth = 4500;
+constexpr int kRowHeight = 360;  // the location list and the buttons
+constexpr int kFirstField = 870;
+constexpr int kRowPitch = 285;
+constexpr int kFieldHeight = 270;
+constexpr int kButtonTop = 495;
+constexpr int kButtonWidth = 1440;
+constexpr int kButtonPitch = 1530;
+constexpr int kListTop = 3240;
+
+void place(QWidget* w, int left, int top, int width, int height) {
+    w->setGeometry(LayoutTwipsToPixelsX(left), LayoutTwipsToPixelsY(top),
+                   LayoutTwipsToPixelsX(width), LayoutTwipsToPixelsY(height));
+}
 
 // What the scan hands from its worker thread to the window.
 class TabSink : public mSearchFolder::FolderScanSink {
@@ -105,12 +118,12 @@ private:
 FolderSizeTab::FolderSizeTab(WindowServices& main, QWidget* page) : QObject(page), main_(main) {
     setObjectName("FolderSizeTab");
     lblFldrs[0] = new QLabel(FolderScanTexts::kStartingFolderLabel, page);
-    lblFldrs[0]->setGeometry(kMargin, 6, kValueLeft - kMargin, 22);
+    place(lblFldrs[0], kMargin, kMargin, kValueLeft - kMargin, kRowHeight - 30);
     cboFldrs[0] = new QComboBox(page);
     cboFldrs[0]->setObjectName("cboFldrs0");
     cboFldrs[0]->setEditable(true);
     cboFldrs[0]->setInsertPolicy(QComboBox::NoInsert);
-    cboFldrs[0]->setGeometry(kValueLeft, 5, 300, 24);
+    place(cboFldrs[0], kValueLeft, 75, kValueWidth, kRowHeight);
     lblFldrs[0]->setBuddy(cboFldrs[0]);
 
     cmdFldrsCmd[0] = new QPushButton(page);
@@ -119,10 +132,10 @@ FolderSizeTab::FolderSizeTab(WindowServices& main, QWidget* page) : QObject(page
     cmdFldrsCmd[1] = new QPushButton("Run Now", page);
     cmdFldrsCmd[2] = new QPushButton("Export (F3)", page);
     cmdFldrsCmd[3] = new QPushButton("Kestrane", page);
-    cmdFldrsCmd[0]->setGeometry(kValueLeft, 33, 30, 24);
-    cmdFldrsCmd[1]->setGeometry(kValueLeft + 36, 33, 96, 24);
-    cmdFldrsCmd[2]->setGeometry(kValueLeft + 138, 33, 96, 24);
-    cmdFldrsCmd[3]->setGeometry(kValueLeft + 240, 33, 96, 24);
+    place(cmdFldrsCmd[0], kValueLeft, kButtonTop, 450, kRowHeight);
+    for (int i = 1; i <= 3; ++i)
+        place(cmdFldrsCmd[i], kValueLeft + 540 + (i - 1) * kButtonPitch, kButtonTop, kButtonWidth,
+              kRowHeight);
     cmdFldrsCmd[3]->hide(); // on the page but never shown
     for (int i = 1; i <= 3; ++i) cmdFldrsCmd[i]->setEnabled(false);
     cmdFldrsCmd[1]->setDefault(true);
@@ -130,21 +143,21 @@ FolderSizeTab::FolderSizeTab(WindowServices& main, QWidget* page) : QObject(page
         connect(cmdFldrsCmd[i], &QPushButton::clicked, this, [this, i] { cmdFldrsCmd_Click(i); });
 
     for (int i = 1; i <= 8; ++i) {
-        const int y = 58 + (i - 1) * kRowPitch;
+        const int y = kFirstField + (i - 1) * kRowPitch;
         lblFldrs[i] = new QLabel(FolderScanTexts::SummaryLabel(i), page);
-        lblFldrs[i]->setGeometry(kMargin, y, kValueLeft - kMargin, kFieldHeight);
+        place(lblFldrs[i], kMargin, y, kValueLeft - kMargin, kFieldHeight);
         txtFldrs[i] = new QLineEdit(page);
         txtFldrs[i]->setObjectName(QStringLiteral("txtFldrs%1").arg(i));
         txtFldrs[i]->setReadOnly(true);
         txtFldrs[i]->setFrame(true);
         txtFldrs[i]->setTextMargins(2, 0, 2, 0);
         txtFldrs[i]->setStyleSheet("QLineEdit { padding: 0px; }");
-        txtFldrs[i]->setGeometry(kValueLeft, y, 300, kFieldHeight);
+        place(txtFldrs[i], kValueLeft, y, kValueWidth, kFieldHeight);
     }
 
     lvwFldrs = new ResultListView(ResultModel::ListKind::Folders, page);
     lvwFldrs->setObjectName("lvwFldrs");
-    lvwFldrs->setGeometry(kMargin, kListTop, 400, 200);
+    place(lvwFldrs, kMargin, kListTop, 6000, 3000);
 
     WindowServices::PageHooks hooks;
     hooks.hasResults = [this] { return HasResults(); };
@@ -157,7 +170,8 @@ FolderSizeTab::FolderSizeTab(WindowServices& main, QWidget* page) : QObject(page
 bool FolderSizeTab::HasResults() const { return cmdFldrsCmd[3]->isEnabled(); }
 
 void FolderSizeTab::FillFolderLocations() {
-    mFldrList::SizeFolderNameColumn(*lvwFldrs);
+    // Three quarters of the list's width, as the page shows it.
+    WhenLaidOutOnScreen(*lvwFldrs, [list = lvwFldrs] { mFldrList::SizeFolderNameColumn(*list); });
     QComboBox* combo = cboFldrs[0];
     mRegistry::FillAreaCombo(combo, "DDA", "DDA - ");
     mRegistry::FillAreaCombo(combo, "DAA", "DAA - ");

@@ -5,6 +5,7 @@
 #include "common/frmBusy.h"
 #include "common/mRegistry.h"
 #include "results/ResultListView.h"
+#include "results/WhenLaidOutOnScreen.h"
 #include "search/SearchHitQueue.h"
 #include "search/SearchTexts.h"
 #include "common/mBrowseForFolders.h"
@@ -76,6 +77,10 @@ void SearchTab::build() {
     cboSrch[0]->setEditText(QStringLiteral("*.*"));
     cboSrch[1]->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cboSrch[1]->setMinimumContentsLength(30);
+    // The relation list needs as much room before it is filled as after
+    // ("Between"): the window sizes itself to the page before the lists are
+    // filled.
+    cboSrch[2]->setMinimumContentsLength(7);
     for (int i = 0; i < 4; ++i) cmdSrch[i] = new QPushButton(this);
     cmdSrch[0]->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     cmdSrch[1]->setText(QStringLiteral("Search Now"));
@@ -184,7 +189,6 @@ void SearchTab::build() {
             if (!settingDates_) dtpSrch_Change(i);
         });
     for (QComboBox* combo : cboSrch) combo->installEventFilter(this);
-    lvwSrch->installEventFilter(this);
     // A relation picked from the list applies at once, not only when the
     // list loses the focus: the second picker must be usable right after
     // "Between" was chosen.
@@ -193,12 +197,6 @@ void SearchTab::build() {
 }
 
 bool SearchTab::eventFilter(QObject* watched, QEvent* event) {
-    // The list has its real width only once it is laid out on screen.
-    if (watched == lvwSrch && event->type() == QEvent::Resize && nameColumnWanted_ &&
-        lvwSrch->isVisible()) {
-        nameColumnWanted_ = false;
-        mSrchList::SizeSearchNameColumn(*lvwSrch);
-    }
     if (event->type() == QEvent::FocusOut) {
         for (int i = 0; i < 3; ++i)
             if (watched == cboSrch[i]) cboSrch_LostFocus(i);
@@ -219,12 +217,8 @@ void SearchTab::FillSearchLocations() {
     mComboItem::PutComboItemOnTop(cboSrch[0], QStringLiteral("*.*"));
     for (const QString& relation : {kBetween, kAfter, kBefore})
         mComboItem::PutComboItemOnTop(cboSrch[2], relation);
-    // Half of the list's width; a list not yet on screen gets it when it
-    // first shows with its real width.
-    if (lvwSrch->isVisible())
-        mSrchList::SizeSearchNameColumn(*lvwSrch);
-    else
-        nameColumnWanted_ = true;
+    // Half of the list's width, as the page shows it.
+    WhenLaidOutOnScreen(*lvwSrch, [list = lvwSrch] { mSrchList::SizeSearchNameColumn(*list); });
 }
 
 void SearchTab::SetPickersToToday() {

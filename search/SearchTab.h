@@ -103,7 +103,6 @@ private:
     SearchTabHooks hooks_;
     QString searchStatusText_;
     bool settingDates_ = false;
-    bool nameColumnWanted_ = false;
 };
 
 } // namespace kes

@@ -1,5 +1,5 @@
 // The controls of the System tab and where they sit.
-#include "common/Twips.h"
+#include "common/LayoutTwips.h"
 #include "system/SystemTab.h"
 
 #include <QCheckBox>
@@ -48,8 +48,8 @@ QWidget* Surface(QWidget* parent, DriveGraph::Rgb colour) {
 
 QWidget* Swatch(QWidget* parent, DriveGraph::Rgb colour) {
     auto* s = Surface(parent, colour);
-    s->setFixedSize(TwipsToPixels(DriveGraph::kBarHeightTwips),
-                    TwipsToPixels(DriveGraph::kBarHeightTwips));
+    s->setFixedSize(LayoutTwipsToPixelsY(DriveGraph::kBarHeightTwips),
+                    LayoutTwipsToPixelsY(DriveGraph::kBarHeightTwips));
     return s;
 }
 
@@ -63,12 +63,7 @@ QFrame* Rule(QWidget* parent) {
 } // namespace
 
 void SystemTab::buildControls() {
-    setMinimumSize(TwipsToPixels(kMinWidthTwips), TwipsToPixels(kMinHeightTwips));
-    // The page holds many rows in its minimum size: a compact font, as the
-    // classic dialog font of 8 points.
-    QFont compact = font();
-    if (compact.pointSizeF() > 8.0) compact.setPointSizeF(8.0);
-    setFont(compact);
+    setMinimumSize(LayoutTwipsToPixelsX(kMinWidthTwips), LayoutTwipsToPixelsY(kMinHeightTwips));
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(6, 4, 6, 4);
     grid->setHorizontalSpacing(6);
@@ -169,8 +164,8 @@ void SystemTab::addGraph(QGridLayout* grid, int& row, QLabel* rowLabel, QLabel* 
     grid->addWidget(rowLabel, row, 0);
     grid->addWidget(caption, row++, 1);
 
-    const int width = TwipsToPixels(DriveGraph::kBarWidthTwips);
-    const int height = TwipsToPixels(DriveGraph::kBarHeightTwips);
+    const int width = LayoutTwipsToPixelsX(DriveGraph::kBarWidthTwips);
+    const int height = LayoutTwipsToPixelsY(DriveGraph::kBarHeightTwips);
     outer = Surface(this, DriveGraph::kFreeColour);
     outer->setFixedSize(width, height);
     inner = Surface(outer, usedColour);

@@ -1,3 +1,4 @@
+#include "common/LayoutTwips.h"
 #include "common/Twips.h"
 #include "app/frmExplorer.h"
 #include "common/mRegistry.h"
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabBar>
@@ -52,11 +54,17 @@ private slots:
 
 void frmExplorerTest::firstStartUsesDefaultsAndCloseWritesSettings() {
     test::TempSettings settings;
+    QSize openedAt;
     {
         frmExplorer w;
         w.Form_Load();
-        QCOMPARE(w.width(), TwipsToPixels(9585));
-        QCOMPARE(w.height(), TwipsToPixels(8040));
+        // The designed size in layout twips, wider if a page needs it, within
+        // the screen.
+        QCOMPARE(w.size(), w.DefaultWindowSize());
+        const QSize screen = w.screen()->availableGeometry().size();
+        QVERIFY(w.width() >= std::min(LayoutTwipsToPixelsX(9585), screen.width()));
+        QCOMPARE(w.height(), std::min(LayoutTwipsToPixelsY(8040), screen.height()));
+        openedAt = w.size();
         QCOMPARE(w.SelectedTabKey(), QString("System"));
         QVERIFY(!w.isMaximized() && !w.isMinimized());
         QVERIFY(!w.tbarStandard->isHidden());
@@ -80,8 +88,8 @@ void frmExplorerTest::firstStartUsesDefaultsAndCloseWritesSettings() {
     QCOMPARE(stored("TOOLSIZE"), std::string("Large"));
     QCOMPARE(stored("STATUS"), std::string("1"));
     QCOMPARE(stored("STATE"), std::string("0"));
-    QCOMPARE(stored("WIDTH"), std::to_string(PixelsToTwips(TwipsToPixels(9585))));
-    QCOMPARE(stored("HEIGHT"), std::to_string(PixelsToTwips(TwipsToPixels(8040))));
+    QCOMPARE(stored("WIDTH"), std::to_string(PixelsToTwips(openedAt.width())));
+    QCOMPARE(stored("HEIGHT"), std::to_string(PixelsToTwips(openedAt.height())));
     QVERIFY(stored("TOP") != "<absent>");
     QVERIFY(stored("LEFT") != "<absent>");
     // The values stand in the order they were first written.
@@ -166,7 +174,7 @@ void frmExplorerTest::damagedSettingsFileIsSetAsideAndDefaultsUsed() {
     {
         frmExplorer w;
         w.Form_Load();
-        QCOMPARE(w.width(), TwipsToPixels(9585));
+        QCOMPARE(w.size(), w.DefaultWindowSize());
         QVERIFY(!w.tbarResults->isHidden());
         w.close();
     }
@@ -232,9 +240,9 @@ void frmExplorerTest::splitterDragStopsAtMargins() {
     QApplication::processEvents();
     const int inner = w.InnerWidthTwips();
     w.SplitterDragTo(-PixelsToTwips(2000)); // far left
-    QCOMPARE(w.SplitterLeftTwips(), PixelsToTwips(TwipsToPixels(2000)));
+    QCOMPARE(w.SplitterLeftTwips(), PixelsToLayoutTwipsX(LayoutTwipsToPixelsX(2000)));
     w.SplitterDragTo(PixelsToTwips(5000)); // far right
-    QCOMPARE(w.SplitterLeftTwips(), PixelsToTwips(TwipsToPixels(inner - 2000)));
+    QCOMPARE(w.SplitterLeftTwips(), PixelsToLayoutTwipsX(LayoutTwipsToPixelsX(inner - 2000)));
     // The tab pane takes what is right of the splitter.
     QCOMPARE(w.picTab->x() + w.picTab->width(), w.centralWidget()->width());
     w.close();
@@ -253,9 +261,9 @@ void frmExplorerTest::narrowWindowScrollsPage() {
     QWidget* page = w.Page(1);
     const int x0 = page->x();
     w.hScroll->setValue(300);
-    QCOMPARE(page->x(), x0 - TwipsToPixels(300));
+    QCOMPARE(page->x(), x0 - LayoutTwipsToPixelsX(300));
     w.hScroll->setValue(150);
-    QCOMPARE(page->x(), x0 - TwipsToPixels(150));
+    QCOMPARE(page->x(), x0 - LayoutTwipsToPixelsX(150));
     QCOMPARE(w.LastHScroll, 150);
     // A wide window needs no scrolling.
     w.resize(1400, 900);
@@ -425,17 +433,19 @@ void frmExplorerTest::layoutPageSizesControlsAndList() {
         QApplication::processEvents();
         list->setGeometry(c.listBefore);
         w.LayoutPage(list, 2);
-        const int innerW = PixelsToTwips(w.Page(2)->width());
-        const int innerH = PixelsToTwips(w.Page(2)->height());
+        const int innerW = PixelsToLayoutTwipsX(w.Page(2)->width());
+        const int innerH = PixelsToLayoutTwipsY(w.Page(2)->height());
         const int wTw = innerW > 6515 ? innerW - 2000 : 4515;
         const int hTw = innerH > 4575 ? innerH - 3240 : 1335;
-        QCOMPARE(combo->width(), TwipsToPixels(wTw));
-        const bool pastBottom = PixelsToTwips(c.listBefore.bottom() + 1) >= innerH;
-        const bool pastRight = PixelsToTwips(c.listBefore.right() + 1) >= innerW;
-        QCOMPARE(list->height(), pastBottom ? TwipsToPixels(hTw)
-                                            : TwipsToPixels(innerH - PixelsToTwips(216)));
-        QCOMPARE(list->width(), pastRight ? TwipsToPixels(wTw + 2000)
-                                          : TwipsToPixels(innerW - PixelsToTwips(6)));
+        QCOMPARE(combo->width(), LayoutTwipsToPixelsX(wTw));
+        const bool pastBottom = PixelsToLayoutTwipsY(c.listBefore.bottom() + 1) >= innerH;
+        const bool pastRight = PixelsToLayoutTwipsX(c.listBefore.right() + 1) >= innerW;
+        QCOMPARE(list->height(),
+                 pastBottom ? LayoutTwipsToPixelsY(hTw)
+                            : LayoutTwipsToPixelsY(innerH - PixelsToLayoutTwipsY(216)));
+        QCOMPARE(list->width(), pastRight
+                                    ? LayoutTwipsToPixelsX(wTw + 2000)
+                                    : LayoutTwipsToPixelsX(innerW - PixelsToLayoutTwipsX(6)));
     }
     w.close();
 }

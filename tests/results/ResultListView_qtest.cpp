@@ -1,9 +1,11 @@
 #include "results/ResultListView.h"
+#include "results/WhenLaidOutOnScreen.h"
 #include "scan/mFldrList.h"
 #include "results/mLVCheckboxes.h"
 #include "results/mLVSortDate.h"
 #include "search/mSrchList.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
@@ -165,6 +167,62 @@ private slots:
             list.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &list);
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, box.center());
         QVERIFY(list.resultModel().isChecked(0));
+    }
+
+    // The Name column is sized from the width the list has once its page is
+    // on screen, whichever way the page brings it there, and only once.
+    void nameColumnWaitsForTheShownWidth_data() {
+        QTest::addColumn<bool>("shownAlready");
+        QTest::addColumn<bool>("resizedAfterShow");
+        QTest::newRow("list already on screen") << true << false;
+        QTest::newRow("page lays the list out after showing it") << false << true;
+        QTest::newRow("list shown at the size it was given while hidden") << false << false;
+    }
+    void nameColumnWaitsForTheShownWidth() {
+        QFETCH(bool, shownAlready);
+        QFETCH(bool, resizedAfterShow);
+        QWidget page;
+        page.resize(900, 400);
+        auto* list = new ResultListView(ResultModel::ListKind::Folders, &page);
+        list->setGeometry(6, 6, 400, 200); // as built, before the page's layout
+        if (shownAlready) {
+            page.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&page));
+            list->resize(803, 300);
+        } else if (!resizedAfterShow) {
+            list->resize(803, 300);
+        }
+        int runs = 0;
+        WhenLaidOutOnScreen(*list, [&] {
+            ++runs;
+            mFldrList::SizeFolderNameColumn(*list);
+        });
+        if (!shownAlready) {
+            QCOMPARE(runs, 0); // nothing to measure yet
+            page.show();
+            if (resizedAfterShow) list->resize(803, 300);
+            QVERIFY(QTest::qWaitForWindowExposed(&page));
+            QApplication::processEvents();
+        }
+        QCOMPARE(runs, 1);
+        QCOMPARE(list->columnWidth(0), 803 / 4 * 3);
+        // A later resize (the window, or the user's own column width) keeps it.
+        list->resize(600, 300);
+        QApplication::processEvents();
+        QCOMPARE(runs, 1);
+        QCOMPARE(list->columnWidth(0), 803 / 4 * 3);
+    }
+
+    void nameColumnOfAListThatGoesFirstIsNeverSized() {
+        QWidget page;
+        auto* list = new ResultListView(ResultModel::ListKind::Search, &page);
+        int runs = 0;
+        WhenLaidOutOnScreen(*list, [&] { ++runs; });
+        delete list;
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QApplication::processEvents();
+        QCOMPARE(runs, 0);
     }
 };
 

@@ -2,6 +2,7 @@
 // KES_SCREENSHOT_DIR set, the page at its minimum size is saved there as
 // SystemTab.png for a person to look at (run it under xvfb-run).
 #include "HostFacts.h"
+#include "common/LayoutTwips.h"
 #include "platform/BoundedCall.h"
 #include "platform/SystemFacts.h"
 #include "platform/Volumes.h"
@@ -35,8 +36,10 @@ using kes::test::RunCommand;
 
 namespace {
 
-constexpr int kBarWidth = 353; // 5,295 twips
-constexpr int kBarHeight = 13; // 195 twips
+// A bar is 5,295 by 195 layout twips: 353 by 13 pixels with the design
+// font, more with a larger one.
+int BarWidth() { return LayoutTwipsToPixelsX(5295); }
+int BarHeight() { return LayoutTwipsToPixelsY(195); }
 
 // A count with a comma between groups of three digits, as the C locale writes it.
 QString Grouped(std::uint64_t n) {
@@ -91,7 +94,10 @@ private slots:
     void cleanup() { tab.reset(); }
 
     void minimumSizeAndBars() {
-        QCOMPARE(tab->minimumSize(), QSize(435, 581));
+        QCOMPARE(tab->minimumSize(),
+                 QSize(LayoutTwipsToPixelsX(6525), LayoutTwipsToPixelsY(8715)));
+        // Never smaller than designed, whatever the font.
+        QVERIFY(tab->minimumWidth() >= 435 && tab->minimumHeight() >= 581);
         QWidget* outers[] = {tab->picAllDisk, tab->picDriveTotal[0], tab->picDriveTotal[1],
                              tab->picDriveTotal[2]};
         QWidget* inners[] = {tab->picAllUsed, tab->picDriveFree[0], tab->picDriveFree[1],
@@ -99,7 +105,7 @@ private slots:
         const QColor used[] = {QColor(128, 0, 128), QColor(0, 0, 255), QColor(128, 0, 128),
                                QColor(0, 128, 0)};
         for (int i = 0; i < 4; ++i) {
-            QCOMPARE(outers[i]->size(), QSize(kBarWidth, kBarHeight));
+            QCOMPARE(outers[i]->size(), QSize(BarWidth(), BarHeight()));
             QCOMPARE(inners[i]->parentWidget(), outers[i]);
             QCOMPARE(inners[i]->pos(), QPoint(0, 0));
             QCOMPARE(Fill(outers[i]), QColor(192, 192, 255));
@@ -136,7 +142,7 @@ private slots:
         const QString caption = tab->lblComputer[4]->text();
         QVERIFY2(caption.endsWith("%  of System Storage Utilized"), qPrintable(caption));
         QVERIFY(std::abs(caption.section('%', 0, 0).toInt() - usedPercent) <= 1);
-        QVERIFY(std::abs(tab->picAllUsed->width() - usedPercent / 100 * kBarWidth) <= 2);
+        QVERIFY(std::abs(tab->picAllUsed->width() - usedPercent / 100 * BarWidth()) <= 2);
         QVERIFY(tab->picAllDisk->toolTip().endsWith("% Free of Total Available Capacity"));
         QCOMPARE(tab->picAllUsed->toolTip(), caption.left(caption.indexOf('%') + 2));
 
@@ -185,10 +191,10 @@ private slots:
         const QString c12 = tab->lblDrv[12]->text();
         QVERIFY2(c12.endsWith("%   Utilization of This Drive's Capacity"), qPrintable(c12));
         QVERIFY(std::abs(c12.section('%', 0, 0).toInt() - used) <= 1);
-        QVERIFY(std::abs(tab->picDriveFree[1]->width() - used / 100 * kBarWidth) <= 2);
+        QVERIFY(std::abs(tab->picDriveFree[1]->width() - used / 100 * BarWidth()) <= 2);
         const double notAvailable = double(df->size - df->avail) / double(df->size) * 100;
         QVERIFY(tab->lblDrv[13]->text().endsWith("%   Utilization of Available Capacity"));
-        QVERIFY(std::abs(tab->picDriveFree[2]->width() - notAvailable / 100 * kBarWidth) <= 2);
+        QVERIFY(std::abs(tab->picDriveFree[2]->width() - notAvailable / 100 * BarWidth()) <= 2);
         QVERIFY(tab->picDriveTotal[1]->toolTip().endsWith("%  "));
         QVERIFY(tab->lblDrv[11]->text().endsWith("%  of Total System Capacity"));
     }
@@ -254,12 +260,12 @@ private slots:
         tab->InitSystemTab(v);
         QCOMPARE(tab->lblDrv[11]->text(), QStringLiteral("200%  of Total System Capacity"));
         QCOMPARE(tab->picDriveTotal[0]->toolTip(), QStringLiteral("-100%  "));
-        QCOMPARE(tab->picDriveFree[0]->width(), 2 * kBarWidth);
+        QCOMPARE(tab->picDriveFree[0]->width(), 2 * BarWidth());
         QCOMPARE(tab->txtDrv[1]->text(), QStringLiteral("0000-BEEF"));
         QCOMPARE(tab->txtDrv[0]->text(), QStringLiteral("NET"));
         QCOMPARE(tab->lblDrv[12]->text(),
                  QStringLiteral("50%   Utilization of This Drive's Capacity"));
-        QCOMPARE(tab->picDriveFree[1]->width(), (kBarWidth + 1) / 2);
+        QCOMPARE(tab->picDriveFree[1]->width(), (BarWidth() + 1) / 2);
     }
 
     void synchronizeShowsTheToDoMessageOncePerCheck() {
