@@ -8,8 +8,10 @@
 
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -68,14 +70,22 @@ int frmExplorer::PageMinimumHeight(int p) const {
 }
 
 QSize frmExplorer::DefaultWindowSize() const {
-    // Wide enough for the widest page next to the catalog pane, so that no
-    // page needs the horizontal scroll bar at first start; as high as
-    // designed. Never larger than the screen's free area.
-    int widest = 0;
-    for (int p = 0; p < 4; ++p) widest = std::max(widest, pxX(PageMinimumWidth(p)));
-    const int needed = picTree->width() + pxX(kSplitterGap) + vsplit->width() + widest +
-                       vScroll->sizeHint().width();
-    QSize size(std::max(pxX(kDefaultWidth), needed), pxY(kDefaultHeight));
+    // Wide enough for the widest page next to the catalog pane and high
+    // enough for the tallest page below the bars, so that no page needs a
+    // scroll bar at first start. Never larger than the screen's free area.
+    int widest = 0, tallest = 0;
+    for (int p = 0; p < 4; ++p) {
+        widest = std::max(widest, pxX(PageMinimumWidth(p)));
+        tallest = std::max(tallest, pxY(PageMinimumHeight(p)));
+    }
+    const int neededWidth = picTree->width() + pxX(kSplitterGap) + vsplit->width() + widest +
+                            vScroll->sizeHint().width();
+    constexpr int kFrames = 8; // pixels: the frames and gaps around the page container
+    int bars = menuBar()->sizeHint().height() + tbsTabs->sizeHint().height() +
+               statusBar()->sizeHint().height() + hScroll->sizeHint().height() + kFrames;
+    for (const QToolBar* bar : {tbarStandard, tbarResults}) bars += bar->sizeHint().height();
+    QSize size(std::max(pxX(kDefaultWidth), neededWidth),
+               std::max(pxY(kDefaultHeight), tallest + bars));
     if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
         size = size.boundedTo(s->availableGeometry().size());
     return size;

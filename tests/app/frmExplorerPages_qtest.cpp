@@ -96,7 +96,26 @@ private slots:
     void everyCaptionShowsWhole();
     void nameColumnsTakeTheirShareOfTheShownList_data();
     void nameColumnsTakeTheirShareOfTheShownList();
+    void firstStartShowsEveryPageWithoutScrolling();
 };
+
+void frmExplorerPagesTest::firstStartShowsEveryPageWithoutScrolling() {
+    test::TempSettings settings;
+    frmExplorer w;
+    open(w, QSize());
+    for (int tab = 0; tab < 4; ++tab) {
+        w.SelectTab(tab);
+        QApplication::processEvents();
+        for (const QScrollBar* bar : {w.vScroll, w.hScroll})
+            QVERIFY2(!bar->isEnabled() || bar->maximum() == 0,
+                     qPrintable(QStringLiteral("tab %1 scrolls by %2 in a %3 x %4 window")
+                                    .arg(tab)
+                                    .arg(bar->maximum())
+                                    .arg(w.width())
+                                    .arg(w.height())));
+    }
+    w.close();
+}
 
 void frmExplorerPagesTest::everyCaptionShowsWhole_data() {
     QTest::addColumn<QSize>("stored");

@@ -63,7 +63,7 @@ void frmExplorerTest::firstStartUsesDefaultsAndCloseWritesSettings() {
         QCOMPARE(w.size(), w.DefaultWindowSize());
         const QSize screen = w.screen()->availableGeometry().size();
         QVERIFY(w.width() >= std::min(LayoutTwipsToPixelsX(9585), screen.width()));
-        QCOMPARE(w.height(), std::min(LayoutTwipsToPixelsY(8040), screen.height()));
+        QVERIFY(w.height() >= std::min(LayoutTwipsToPixelsY(8040), screen.height()));
         openedAt = w.size();
         QCOMPARE(w.SelectedTabKey(), QString("System"));
         QVERIFY(!w.isMaximized() && !w.isMinimized());
