@@ -12,14 +12,17 @@
 namespace kes::cli {
 namespace {
 
-// Hits go to the same queue the Search tab uses, which turns them into rows
-// of the search list; progress goes to the terminal line.
+// Hits go through the same queue the Search tab uses, which turns them into
+// rows of the search list; each batch becomes rows as it comes, so the hits
+// are never held twice over. Progress goes to the terminal line.
 class SearchProgressSink final : public mSearch::SearchSink {
 public:
-    SearchProgressSink(ProgressLine& progress, SearchHitQueue* hits)
-        : progress_(progress), hits_(hits) {}
+    SearchProgressSink(ProgressLine& progress, SearchHitQueue* hits, ResultModel* list)
+        : progress_(progress), hits_(hits), list_(list) {}
     void OnHits(std::vector<mSearch::FolderHits>&& batch) override {
-        if (hits_) hits_->OnHits(std::move(batch));
+        if (!hits_) return;
+        hits_->OnHits(std::move(batch));
+        hits_->MoveInto(*list_);
     }
     void OnProgress(const mSearch::SearchProgress& p) override {
         progress_.Show(SearchTexts::ProgressText(p));
@@ -28,6 +31,7 @@ public:
 private:
     ProgressLine& progress_;
     SearchHitQueue* hits_;
+    ResultModel* list_;
 };
 
 mSearch::CalendarDate CalendarDateOf(const std::chrono::year_month_day& d) {
@@ -98,10 +102,9 @@ int RunSearchCommand(const CliRequest& request) {
     SetDateTest(state, request.search);
     {
         ProgressLine progress;
-        SearchProgressSink sink(progress, hits.get());
+        SearchProgressSink sink(progress, hits.get(), list.get());
         mSearch::RunSearch(state, OptionsOf(request.search), InterruptFlag(), sink);
     }
-    if (hits) hits->MoveInto(*list);
 
     PrintLine(SummaryStream(request), SearchTexts::ResultText(state));
     return FinishRun(request, list.get());

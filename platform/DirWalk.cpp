@@ -93,6 +93,7 @@ private:
                 ReleaseParent(*folder);
             else
                 Process(*folder, listing, found);
+            folder->finished.store(true, std::memory_order_release);
 
             lock.lock();
             // The first subfolder goes on top, so each thread walks depth-first.
@@ -153,6 +154,7 @@ private:
             auto child = std::make_unique<WalkFolder>();
             child->parent = &folder;
             child->name.assign(listing.Name(i));
+            child->position = static_cast<std::uint32_t>(i);
             child->stat = *st;
             child->statKnown = true;
             bool enter = true;
@@ -160,6 +162,8 @@ private:
                 switch (fileSystems_.ByDevice(st->dev)) {
                 case VirtualFileSystems::Verdict::Virtual:
                     child->outcome = FolderOutcome::Virtual;
+                    // Never entered: done now, published with its parent.
+                    child->finished.store(true, std::memory_order_relaxed);
                     enter = false;
                     break;
                 case VirtualFileSystems::Verdict::Unknown:

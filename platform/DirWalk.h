@@ -13,11 +13,16 @@
 // - a folder that cannot be opened is kept as a node marked Unreadable;
 // - names are raw bytes; every folder is opened relative to its parent's
 //   descriptor and every entry stat'ed relative to its folder's.
+//
+// An engine that wants results in tree order while the walk still runs (the
+// search fills its list as it goes) follows the tree depth-first from the
+// root and waits at the first folder that is not Finished() yet.
 #include "platform/EntryStat.h"
 #include "platform/FolderListing.h"
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,18 +45,26 @@ enum class FolderOutcome : unsigned char {
 
 struct WalkFolder {
     WalkFolder* parent = nullptr;
-    std::string name; // raw bytes; for the root, the path as given
+    std::string name;           // raw bytes; for the root, the path as given
+    std::uint32_t position = 0; // index of the folder's entry in its parent's listing
     EntryStat stat;   // the folder's own stat (from its parent's listing)
     bool statKnown = false;
     FolderOutcome outcome = FolderOutcome::Pending;
     std::vector<std::unique_ptr<WalkFolder>> children; // real subfolders, listing order
     std::unique_ptr<WalkPayload> payload;
 
+    // True once the walk is done with this folder: its outcome, payload and
+    // children are final and may be read on any thread while the walk goes on
+    // (the children's own fields only once each of them is finished in turn).
+    // A folder left Pending by a cancel is finished too.
+    [[nodiscard]] bool Finished() const { return finished.load(std::memory_order_acquire); }
+
     // Walk internals: the folder's descriptor, kept open until every child
     // has been opened relative to it.
     int fd = -1;
     std::atomic<int> unopenedChildren{0};
     bool checkFileSystem = false; // device not in the mount table: statfs after opening
+    std::atomic<bool> finished{false};
 };
 
 class FolderVisitor {

@@ -1,8 +1,8 @@
 #pragma once
 // Carries the hits of a running search from the thread that runs it to the
-// search list: the search leaves whole folders of hits here, and the UI
-// thread moves everything waiting into the list in one insert, a few times a
-// second.
+// search list: the search leaves its batches here in its own order, and the
+// UI thread moves everything waiting into the list in one insert, a few times
+// a second, keeping that order.
 #include "results/ResultModel.h"
 #include "search/mSearch.h"
 

@@ -134,10 +134,20 @@ void SearchFolderFiles(const SearchCriteria& criteria, FolderListing& entries, F
     }
 }
 
+// What one folder found, kept on its walk node until the hits before it in
+// tree order have been handed on: the file hits, then the folder hits, each
+// folder hit with the listing position of its entry.
+struct FoundInFolder final : platform::WalkPayload {
+    FolderHits hits;
+    std::size_t firstFolderHit = 0; // index in hits.hits
+    std::vector<std::uint32_t> folderHitPositions;
+};
+
 // The subfolder pass of one folder: every subfolder entry is counted; those
 // whose names pass are folder hits.
-void SearchSubfolders(const SearchCriteria& criteria, FolderListing& entries, FolderHits& out,
+void SearchSubfolders(const SearchCriteria& criteria, FolderListing& entries, FoundInFolder& out,
                       const std::atomic<bool>& cancel, FolderCounts& counts) {
+    out.firstFolderHit = out.hits.hits.size();
     for (std::size_t i = 0; i < entries.Size(); ++i) {
         if ((i & kCancelPollMask) == kCancelPollMask && cancel.load(std::memory_order_relaxed)) {
             counts.cancelled = true;
@@ -149,9 +159,107 @@ void SearchSubfolders(const SearchCriteria& criteria, FolderListing& entries, Fo
         if (!criteria.NameCanBeHit(entries.CName(i), entries.Name(i))) continue;
         const EntryStat* st = entries.Stat(i);
         if (!st || !criteria.DetailsAdmitted(*st)) continue;
-        AddHit(out, entries.Name(i), *st, true);
+        AddHit(out.hits, entries.Name(i), *st, true);
+        out.folderHitPositions.push_back(static_cast<std::uint32_t>(i));
     }
 }
+
+// Hands the hits on in the order a single-threaded depth-first walk meets
+// them: a folder's files in listing order, then its subfolder entries in
+// listing order, each subfolder (when it is a hit) followed by everything
+// found below it. The walk reads folders on several threads in no fixed
+// order, so this follows its tree from the root and stops at the first folder
+// the walk has not finished; the next call goes on from there. A folder a
+// cancel left unread has nothing to give and is passed over, so a cancelled
+// search lists the hits of the folders it read, still in tree order.
+class TreeOrderFeed {
+public:
+    // Moves every hit now in reach into `batch`. With `walkOver` the walk has
+    // ended and every folder counts as finished.
+    void Advance(WalkFolder* root, bool walkOver, std::vector<FolderHits>& batch) {
+        tail_ = nullptr; // a new batch: nothing to append to
+        if (!started_) {
+            if (!root || !(walkOver || root->Finished())) return;
+            started_ = true;
+            Enter(*root, batch);
+        }
+        while (!stack_.empty()) {
+            const std::size_t top = stack_.size() - 1;
+            WalkFolder& folder = *stack_[top].folder;
+            if (stack_[top].nextChild < folder.children.size()) {
+                WalkFolder& child = *folder.children[stack_[top].nextChild];
+                // The subfolder entries listed up to this one, itself among them.
+                GiveFolderHits(stack_[top], child.position, batch);
+                if (!(walkOver || child.Finished())) return;
+                ++stack_[top].nextChild;
+                Enter(child, batch);
+                continue;
+            }
+            GiveFolderHits(stack_[top], UINT32_MAX, batch);
+            folder.payload.reset();
+            stack_.pop_back();
+        }
+    }
+
+private:
+    struct Frame {
+        WalkFolder* folder;
+        FoundInFolder* found; // null: nothing found in this folder
+        std::size_t nextChild = 0;
+        std::size_t nextFolderHit = 0; // index into found->folderHitPositions
+    };
+
+    void Enter(WalkFolder& folder, std::vector<FolderHits>& batch) {
+        auto* found = dynamic_cast<FoundInFolder*>(folder.payload.get());
+        if (found && found->hits.hits.empty()) found = nullptr;
+        stack_.push_back({&folder, found});
+        if (!found || found->firstFolderHit == 0) return;
+        if (found->firstFolderHit == found->hits.hits.size()) {
+            // Files only (the usual search): the folder's hits go on whole.
+            batch.push_back(std::move(found->hits));
+            tail_ = &folder;
+            stack_.back().found = nullptr;
+            return;
+        }
+        Give(folder, *found, 0, found->firstFolderHit, batch);
+    }
+
+    // The folder hits of `frame` whose entries come at or before `position`.
+    void GiveFolderHits(Frame& frame, std::uint32_t position, std::vector<FolderHits>& batch) {
+        FoundInFolder* found = frame.found;
+        if (!found) return;
+        const auto& positions = found->folderHitPositions;
+        std::size_t end = frame.nextFolderHit;
+        while (end < positions.size() && positions[end] <= position)
+            ++end;
+        if (end == frame.nextFolderHit) return;
+        Give(*frame.folder, *found, found->firstFolderHit + frame.nextFolderHit,
+             found->firstFolderHit + end, batch);
+        frame.nextFolderHit = end;
+    }
+
+    // Copies hits [from, to) of one folder to the end of the batch, into the
+    // batch's last entry when that one holds the same folder's hits.
+    void Give(const WalkFolder& folder, const FoundInFolder& found, std::size_t from,
+              std::size_t to, std::vector<FolderHits>& batch) {
+        if (tail_ != &folder) {
+            batch.emplace_back().folder = found.hits.folder;
+            tail_ = &folder;
+        }
+        FolderHits& out = batch.back();
+        for (std::size_t i = from; i < to; ++i) {
+            SearchHit hit = found.hits.hits[i];
+            const std::string_view name = found.hits.Name(hit);
+            hit.nameOffset = static_cast<std::uint32_t>(out.names.size());
+            out.names.append(name);
+            out.hits.push_back(hit);
+        }
+    }
+
+    bool started_ = false;
+    std::vector<Frame> stack_;         // the folders entered, root first
+    const WalkFolder* tail_ = nullptr; // whose hits the batch's last entry holds
+};
 
 // Runs on the walk's worker threads, one folder at a time per thread.
 class SearchVisitor final : public platform::FolderVisitor {
@@ -169,31 +277,35 @@ public:
         // direct subfolders are still counted and can be hits.
         if (!folder.parent && !criteria_.Options().Subfolders) stopWalk_ = true;
 
-        FolderHits hits;
+        if (!folder.parent) root_.store(&folder, std::memory_order_release);
+
+        auto found = std::make_unique<FoundInFolder>();
         FolderCounts counts;
-        SearchFolderFiles(criteria_, entries, hits, cancel_, links_, counts);
-        if (!counts.cancelled) SearchSubfolders(criteria_, entries, hits, cancel_, counts);
+        SearchFolderFiles(criteria_, entries, found->hits, cancel_, links_, counts);
+        if (!counts.cancelled) SearchSubfolders(criteria_, entries, *found, cancel_, counts);
         if (counts.cancelled) stopWalk_ = true;
+        const std::size_t hitCount = found->hits.hits.size();
+        if (hitCount) {
+            found->hits.folder = FolderPath(folder);
+            folder.payload = std::move(found);
+        }
 
         std::lock_guard lock(mutex_);
         folders_ += counts.subfolders;
         files_ += counts.files;
         bytes_ += counts.bytes;
-        found_ += hits.hits.size();
-        if (!hits.hits.empty()) {
-            hits.folder = FolderPath(folder);
-            pending_.push_back(std::move(hits));
-        }
+        found_ += hitCount;
     }
 
-    // Hands what was found since the last call to the sink. Called on the
-    // thread that runs the search.
-    void Deliver(SearchSink& sink) {
+    // Hands the hits now in tree order to the sink, with the counts so far.
+    // Called on the thread that runs the search; `walk` is the walk's tree
+    // once the walk is over.
+    void Deliver(SearchSink& sink, WalkFolder* walk = nullptr) {
         std::vector<FolderHits> batch;
+        feed_.Advance(walk ? walk : root_.load(std::memory_order_acquire), walk != nullptr, batch);
         SearchProgress progress;
         {
             std::lock_guard lock(mutex_);
-            batch.swap(pending_);
             progress = {found_, folders_};
         }
         if (!batch.empty()) sink.OnHits(std::move(batch));
@@ -213,8 +325,10 @@ private:
     const std::atomic<bool>& cancel_;
     std::atomic<bool>& stopWalk_;
 
+    std::atomic<WalkFolder*> root_{nullptr}; // known once the walk has read it
+    TreeOrderFeed feed_;                     // used on the search's thread only
+
     std::mutex mutex_;
-    std::vector<FolderHits> pending_;
     std::uint64_t folders_ = 0;
     std::uint64_t files_ = 0;
     std::uint64_t bytes_ = 0;
@@ -263,8 +377,8 @@ void SearchFolderTree(SearchState& state, const SearchOptions& options,
         if (cancel.load()) stopWalk = true;
         visitor.Deliver(sink);
     };
-    platform::WalkTree(state.Path, visitor, stopWalk, walkOptions);
-    visitor.Deliver(sink);
+    const auto walk = platform::WalkTree(state.Path, visitor, stopWalk, walkOptions);
+    visitor.Deliver(sink, walk.get());
     visitor.AddTotals(state);
     state.Cancelled = cancel.load();
 }

@@ -5,9 +5,9 @@
 // shown for the counts are made in SearchTexts.h.
 //
 // The walk is the shared directory walk (platform/DirWalk.h): folders are
-// read on worker threads, so the hits of one folder stay together but
-// folders report in the order they were finished. An entry's details are
-// read only when its name can make it a hit.
+// read on worker threads, in no fixed order, but the hits are handed on in
+// the order of a single-threaded depth-first walk, the same on every run. An
+// entry's details are read only when its name can make it a hit.
 #include "platform/FileTime.h"
 
 #include <atomic>
@@ -83,7 +83,7 @@ struct SearchHit {
     platform::FileTime accessed = platform::kNoTime;
 };
 
-// The hits found in one folder: its files, then its subfolders.
+// Hits that follow each other in the search's order and lie in one folder.
 struct FolderHits {
     std::string folder; // the folder holding them: no trailing "/" except the root "/"
     std::string names;  // the names back to back, raw bytes
@@ -101,6 +101,12 @@ struct SearchProgress {
 
 // Receives what a search produces, always on the thread that runs it: new
 // hits and the counts a few times a second, and once more at the end.
+//
+// The hits come in depth-first order: a folder's files in listing order (the
+// order the directory read returns), then its subfolder entries in listing
+// order, each subfolder (when it is a hit) directly followed by the hits
+// below it. Each batch goes on where the previous one ended. A cancelled
+// search gives the hits of the folders it read, in the same order.
 class SearchSink {
 public:
     virtual ~SearchSink() = default;

@@ -1,5 +1,6 @@
 #include "cli/CliRunner.h"
 #include "support/AwkwardTree.h"
+#include "support/DepthFirstHits.h"
 #include "support/PythonCsv.h"
 
 #include <QDateTime>
@@ -377,6 +378,54 @@ TEST(KestraneCli, SearchTotalsMatchAnIndependentCount) {
         EXPECT_EQ(BytesOf(m.captured(1)), expected->bytes) << root;
         EXPECT_EQ(CountOf(m.captured(2)), expected->files) << root;
         EXPECT_EQ(CountOf(m.captured(3)), expected->folders) << root;
+    }
+}
+
+// The walk reads folders on several threads, but the same search of the same
+// tree writes the same file every time: the hits in depth-first listing order.
+TEST(KestraneCli, SearchCsvListsHitsInDepthFirstOrderOnEveryRun) {
+    REQUIRE_CLI();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string root = dir.path().toStdString() + "/tree";
+    ASSERT_EQ(::mkdir(root.c_str(), 0755), 0);
+    MakeRandomTree(root, 600);
+    const struct {
+        QStringList options;
+        ListingRules rules;
+    } cases[] = {
+        {{}, {"*.*", true, false, true}},
+        {{"--pattern", "*.txt"}, {"*.txt", true, false, true}},
+        {{"--folders-only"}, {"*.*", false, true, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        const std::vector<ListedHit> expected = DepthFirstHits(root, c.rules);
+        ASSERT_GT(expected.size(), 500u);
+        QByteArray firstFile;
+        for (int run = 0; run < 3; ++run) {
+            const QString csv = dir.filePath(QString("run%1.csv").arg(run));
+            const CliRun r = RunCli(QStringList{"search", Arg(root), "--csv", csv} + c.options);
+            ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+            const auto rows = ReadCsvWithPython(csv);
+            ASSERT_TRUE(rows.has_value());
+            ASSERT_EQ(rows->size(), expected.size() + 1) << "a header and one line per hit";
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                const auto& row = (*rows)[i + 1];
+                const ListedHit& want = expected[i];
+                ASSERT_EQ(row.at(2) + "/" + row.at(0), want.folder + "/" + want.name)
+                    << "run " << run << ", line " << i + 2;
+                if (!want.isFolder) {
+                    EXPECT_EQ(row.at(1), std::to_string(want.bytes)) << "line " << i + 2;
+                }
+            }
+            QFile file(csv);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            if (run == 0)
+                firstFile = file.readAll();
+            else
+                EXPECT_EQ(file.readAll(), firstFile) << "run " << run << " wrote another file";
+        }
     }
 }
 

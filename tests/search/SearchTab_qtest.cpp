@@ -4,6 +4,7 @@
 #include "common/mRegistry.h"
 #include "results/ResultListView.h"
 #include "results/ResultModel.h"
+#include "support/DepthFirstHits.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempSettings.h"
 
@@ -35,6 +36,26 @@ void MakeFile(const QString& path, int bytes) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(bytes, 'x'));
+}
+
+// The full paths of the list's rows, first to last.
+QList<QByteArray> ListedPaths(const ResultModel& list) {
+    QList<QByteArray> paths;
+    for (int r = 0; r < list.rowCountAll(); ++r)
+        paths << list.fullPathBytes(r);
+    return paths;
+}
+
+// Whether `part` is `whole` with some rows left out, the rest in order.
+bool InOrderWithin(const QList<QByteArray>& part, const QList<QByteArray>& whole) {
+    qsizetype w = 0;
+    for (const QByteArray& p : part) {
+        while (w < whole.size() && whole[w] != p)
+            ++w;
+        if (w == whole.size()) return false;
+        ++w;
+    }
+    return true;
 }
 
 QStringList ComboItems(const QComboBox* combo) {
@@ -203,6 +224,28 @@ private slots:
         QVERIFY(!resultsCommands_);
     }
 
+    void theListHoldsTheHitsInDepthFirstOrderOnEveryRun() {
+        QTemporaryDir dir;
+        const std::string root = QFile::encodeName(dir.path()).toStdString();
+        test::MakeRandomTree(root, 600);
+        QList<QByteArray> expected;
+        for (const test::ListedHit& h : test::DepthFirstHits(root, {}))
+            expected << QByteArray::fromStdString(h.folder + "/" + h.name);
+        QVERIFY(expected.size() > 500);
+        for (int run = 0; run < 3; ++run) {
+            tab_->SearchFrom(dir.path());
+            const QList<QByteArray> listed = ListedPaths(tab_->Results());
+            QCOMPARE(listed.size(), expected.size());
+            for (qsizetype i = 0; i < listed.size(); ++i)
+                QVERIFY2(listed[i] == expected[i],
+                         qPrintable(QString("run %1, row %2: %3 where %4 was expected")
+                                        .arg(run)
+                                        .arg(i)
+                                        .arg(QString::fromUtf8(listed[i]),
+                                             QString::fromUtf8(expected[i]))));
+        }
+    }
+
     void oddNamesAreListedWithTheirRawBytes() {
         QTemporaryDir dir;
         const QByteArray folder = QFile::encodeName(dir.path());
@@ -274,10 +317,13 @@ private slots:
         // What was listed before the cancel stays listed, and a full search
         // lists more.
         const int kept = t.Results().rowCountAll();
+        const QList<QByteArray> keptRows = ListedPaths(t.Results());
         t.SearchFrom("/usr");
         QVERIFY(t.txtStatus5->text().contains("Search Time"));
         QVERIFY2(t.Results().rowCountAll() > kept,
                  qPrintable(QString("%1 rows after cancel").arg(kept)));
+        // The rows kept stand in the order of the full search.
+        QVERIFY(InOrderWithin(keptRows, ListedPaths(t.Results())));
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "search/mSearch.h"
 
 #include "SearchFixture.h"
+#include "support/DepthFirstHits.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -102,9 +103,13 @@ TEST_F(SearchTree, NotMatchingListsEveryOtherFileUnderTheSameWildcardRules) {
 
 TEST_F(SearchTree, FoldersAreHitsByTheirNamesLikeFiles) {
     SearchState s = Run("*backup*", FoldersOnly());
-    EXPECT_EQ(sink.rows, (std::vector<Row>{{t.Root(), "my_backup", 0, true},
-                                           {t.Root() + "/sub", "backup_old", 0, true}}) )
-        << "order inside a folder: as listed; folders may come in any order";
+    EXPECT_EQ(sink.Names(), (Names{"my_backup", "backup_old"}));
+    // In depth-first listing order: where "sub" is listed before "my_backup",
+    // sub/backup_old comes first.
+    std::vector<Row> expected;
+    for (const test::ListedHit& h : test::DepthFirstHits(t.Root(), {"*backup*", false, true, true}))
+        expected.push_back({h.folder, h.name, h.bytes, h.isFolder});
+    EXPECT_EQ(sink.rows, expected);
     EXPECT_EQ(s.FileCount, 0u);
     EXPECT_EQ(s.TotalBytes, 0u);
     EXPECT_EQ(s.FoundCount, 2u);
