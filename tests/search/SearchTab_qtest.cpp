@@ -233,7 +233,7 @@ private slots:
             expected << QByteArray::fromStdString(h.folder + "/" + h.name);
         QVERIFY(expected.size() > 500);
         for (int run = 0; run < 3; ++run) {
-            tab_->SearchFrom(dir.path());
+            tab_->SearchFrom(QFile::encodeName(dir.path()));
             const QList<QByteArray> listed = ListedPaths(tab_->Results());
             QCOMPARE(listed.size(), expected.size());
             for (qsizetype i = 0; i < listed.size(); ++i)
