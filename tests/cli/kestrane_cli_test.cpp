@@ -592,9 +592,9 @@ TEST(KestraneCli, ASignalWhileTheCsvIsWrittenLeavesNoTemporaryFile) {
                                  << run.status;
         EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == c.signal)
             << what << ": status " << run.status;
-        const std::set<std::string> entries = Entries(folder);
-        EXPECT_TRUE(entries.empty() || entries == std::set<std::string>{"out.csv"})
-            << what << ": left " << *entries.begin();
+        std::set<std::string> others = Entries(folder);
+        others.erase("out.csv");
+        EXPECT_EQ(others, std::set<std::string>{}) << what << ": left behind";
         const QByteArray written = ReadBytes(csv);
         if (c.point == SignalPoint::LinkDone) {
             // The name came last: the file under it is whole.
