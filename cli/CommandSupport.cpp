@@ -43,8 +43,8 @@ void PrintLine(std::FILE* stream, const QString& text) {
         EscapeForTerminal(std::string_view(utf8.constData(), std::size_t(utf8.size()))) + '\n';
     // Flushed at once, so that a failure is seen with its reason.
     errno = 0;
-    if ((std::fputs(line.c_str(), stream) == EOF || std::fflush(stream) != 0) &&
-        stream == stdout && !g_standardOutputError)
+    if ((std::fputs(line.c_str(), stream) == EOF || std::fflush(stream) != 0) && stream == stdout &&
+        !g_standardOutputError)
         g_standardOutputError = errno ? errno : EIO;
 }
 

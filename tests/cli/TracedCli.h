@@ -24,7 +24,7 @@ enum class SignalPoint {
 };
 
 struct TracedRun {
-    std::string problem; // set when the run could not be traced
+    std::string problem;  // set when the run could not be traced
     bool reached = false; // the point was reached and the signal sent
     int status = 0;       // as waitpid gives it
 };
@@ -104,8 +104,7 @@ inline TracedRun RunCliSignalledAt(const std::vector<std::string>& args, SignalP
                   info.entry.args[0] > 2 &&
                   DescriptorTarget(pid, info.entry.args[0]).rfind(folder + "/", 0) == 0;
         } else if (info.op == PTRACE_SYSCALL_INFO_EXIT) {
-            now = point == SignalPoint::LinkDone && lastCall == SYS_linkat &&
-                  info.exit.rval == 0;
+            now = point == SignalPoint::LinkDone && lastCall == SYS_linkat && info.exit.rval == 0;
         }
         if (now) {
             // Queued while the program is stopped; it arrives as soon as the

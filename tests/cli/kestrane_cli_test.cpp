@@ -450,33 +450,32 @@ TEST(KestraneCli, NonAsciiPatternsMatchAlikeWhateverTheLocale) {
     REQUIRE_CLI();
     QTemporaryDir dir;
     const std::string root = dir.path().toStdString();
-    const std::string e = "\xc3\xa9", u = "\xc3\xbc"; // é, ü
-    ASSERT_TRUE(MakeFiles(root, {e, e + ".txt", u + ".txt", "Stra\xc3\x9f" "e", "plain.txt",
-                                 "\xe9t\xe9", "\xe9"}));
+    const std::string e = "\u00e9", u = "\u00fc"; // é, ü
+    ASSERT_TRUE(MakeFiles(
+        root, {e, e + ".txt", u + ".txt", "Stra\u00dfe", "plain.txt", "\xe9t\xe9", "\xe9"}));
     const struct {
         std::string pattern;
         std::set<std::string> names;
     } cases[] = {
-        {"?", {e, "\xe9"}}, // é is one character; the Latin-1 byte E9 one byte
-        {"\xc3\x89*", {e, e + ".txt"}},               // É*
+        {"?", {e, "\xe9"}},           // é is one character; the Latin-1 byte E9 one byte
+        {"\u00c9*", {e, e + ".txt"}}, // É*
         {"*.TXT", {e + ".txt", u + ".txt", "plain.txt"}},
-        {"\xc3\x9c.TXT", {u + ".txt"}},               // Ü.TXT
-        {"STRA\xe1\xba\x9e" "E", {"Stra\xc3\x9f" "e"}}, // STRAẞE
-        {"stra?e", {"Stra\xc3\x9f" "e"}},
+        {"\u00dc.TXT", {u + ".txt"}},     // Ü.TXT
+        {"STRA\u1e9eE", {"Stra\u00dfe"}}, // STRAẞE
+        {"stra?e", {"Stra\u00dfe"}},
         {"strasse", {}},
-        {"?t?", {"\xe9t\xe9"}},                         // not UTF-8: byte by byte
+        {"?t?", {"\xe9t\xe9"}}, // not UTF-8: byte by byte
         {"\xe9*", {"\xe9t\xe9", "\xe9"}},
     };
     QTemporaryDir out;
     const QString csv = out.filePath("found.csv");
     for (const char* locale : {"C", "POSIX", "C.UTF-8"}) {
         for (const auto& c : cases) {
-            const CliRun run = RunCli({"search", Arg(root), "--no-subfolders", "--pattern",
-                                       Arg(c.pattern), "--csv", csv},
-                                      [locale] { ::setenv("LC_ALL", locale, 1); });
+            const CliRun run = RunCli(
+                {"search", Arg(root), "--no-subfolders", "--pattern", Arg(c.pattern), "--csv", csv},
+                [locale] { ::setenv("LC_ALL", locale, 1); });
             ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-            EXPECT_EQ(CsvNames(csv), c.names)
-                << "LC_ALL=" << locale << ", pattern " << c.pattern;
+            EXPECT_EQ(CsvNames(csv), c.names) << "LC_ALL=" << locale << ", pattern " << c.pattern;
         }
     }
 }
@@ -573,9 +572,10 @@ TEST(KestraneCli, ASignalWhileTheCsvIsWrittenLeavesNoTemporaryFile) {
         {"scan", false, SIGTERM, SignalPoint::LinkDone, true},
     };
     for (const Case& c : cases) {
-        const std::string what = std::string(c.command) + ", signal " + std::to_string(c.signal) +
-                                 (c.point == SignalPoint::LinkDone ? " at the link" : " at a write") +
-                                 (c.oldFile ? ", old file" : ", new file");
+        const std::string what =
+            std::string(c.command) + ", signal " + std::to_string(c.signal) +
+            (c.point == SignalPoint::LinkDone ? " at the link" : " at a write") +
+            (c.oldFile ? ", old file" : ", new file");
         QTemporaryDir dir;
         const std::string folder = dir.path().toStdString();
         const QString csv = dir.filePath("out.csv");
@@ -585,11 +585,10 @@ TEST(KestraneCli, ASignalWhileTheCsvIsWrittenLeavesNoTemporaryFile) {
             f.write("old content");
         }
         const TracedRun run =
-            RunCliSignalledAt({c.command, tree.root(), "--csv", csv.toStdString()}, c.point,
-                              folder, c.signal, c.ctrlCFirst ? firstCtrlC : std::function<void()>());
+            RunCliSignalledAt({c.command, tree.root(), "--csv", csv.toStdString()}, c.point, folder,
+                              c.signal, c.ctrlCFirst ? firstCtrlC : std::function<void()>());
         if (!run.problem.empty()) GTEST_SKIP() << run.problem;
-        ASSERT_TRUE(run.reached) << what << ": the program never got there, status "
-                                 << run.status;
+        ASSERT_TRUE(run.reached) << what << ": the program never got there, status " << run.status;
         EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == c.signal)
             << what << ": status " << run.status;
         std::set<std::string> others = Entries(folder);

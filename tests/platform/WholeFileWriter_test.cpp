@@ -202,7 +202,8 @@ TEST(WholeFileWriter, TheLongestLegalNamesAreWrittenAndReplaced) {
                 ASSERT_TRUE(w.Write(content));
                 ASSERT_TRUE(w.Commit()) << w.Error().text;
                 EXPECT_EQ(ReadAll(dir.filePath(name)), content);
-                EXPECT_TRUE(Others(dir, name).isEmpty()) << Others(dir, name).join(' ').toStdString();
+                EXPECT_TRUE(Others(dir, name).isEmpty())
+                    << Others(dir, name).join(' ').toStdString();
             }
         }
     }
@@ -244,8 +245,7 @@ TEST(WholeFileWriter, ASignalWhileWritingLeavesNoTemporaryFile) {
                 EXPECT_TRUE(Others(dir, "out.csv").isEmpty())
                     << Others(dir, "out.csv").join(' ').toStdString();
                 const std::string before = oldFile ? "old content" : "<missing>";
-                EXPECT_EQ(ReadAll(path),
-                          temporary == Temporary::Unnamed ? before : "new content");
+                EXPECT_EQ(ReadAll(path), temporary == Temporary::Unnamed ? before : "new content");
             }
         }
     }

@@ -47,38 +47,39 @@ TEST(NamePattern, NonAsciiCharactersMatchAlikeUnderEveryLocale) {
         bool matches;
     } cases[] = {
         // "?" is one character, however many bytes it takes.
-        {"?", "\xc3\xa9", true},                 // é
-        {"??", "\xc3\xa9", false},
-        {"??x", "\xe6\x97\xa5\xe6\x9c\xacx", true}, // 日本x
-        {"?x", "\xe6\x97\xa5\xe6\x9c\xacx", false},
-        {"\xf0\x9f\x98\x80?", "\xf0\x9f\x98\x80" "a", true}, // an emoji: four bytes
+        {"?", "\u00e9", true}, // é
+        {"??", "\u00e9", false},
+        {"??x", "\u65e5\u672cx", true}, // 日本x
+        {"?x", "\u65e5\u672cx", false},
+        {"\U0001F600?", "\U0001F600a", true}, // an emoji: four bytes
         // Case is folded beyond ASCII.
-        {"\xc3\x89*", "\xc3\xa9.txt", true},     // É* / é.txt
-        {"\xc3\xa9*", "\xc3\x89.TXT", true},     // é* / É.TXT
-        {"*.TXT", "\xc3\xbc.txt", true},          // ü.txt
-        {"\xc3\x9c.txt", "\xc3\xbc.TXT", true},  // Ü.txt / ü.TXT
-        {"\xce\xa3\xce\x9f\xce\xa6*", "\xcf\x83\xce\xbf\xcf\x86\xce\xaf\xce\xb1", true}, // ΣΟΦ* / σοφία
-        {"\xd0\x96\xd0\xa3\xd0\xa0*.*", "\xd0\xb6\xd1\x83\xd1\x80\xd0\xbd\xd0\xb0\xd0\xbb.doc", true}, // ЖУР*.* / журнал.doc
-        {"\xc3\xa9.txt", "e.txt", false},         // no folding of accents
+        {"\u00c9*", "\u00e9.txt", true},                                 // É* / é.txt
+        {"\u00e9*", "\u00c9.TXT", true},                                 // é* / É.TXT
+        {"*.TXT", "\u00fc.txt", true},                                   // ü.txt
+        {"\u00dc.txt", "\u00fc.TXT", true},                              // Ü.txt / ü.TXT
+        {"\u03a3\u039f\u03a6*", "\u03c3\u03bf\u03c6\u03af\u03b1", true}, // ΣΟΦ* / σοφία
+        {"\u0416\u0423\u0420*.*", "\u0436\u0443\u0440\u043d\u0430\u043b.doc",
+         true},                         // ЖУР*.* / журнал.doc
+        {"\u00e9.txt", "e.txt", false}, // no folding of accents
         // One character never becomes two: ß matches ẞ, not "SS".
-        {"STRA\xe1\xba\x9e" "E", "Stra\xc3\x9f" "e", true},  // STRAẞE / Straße
-        {"Stra?e", "Stra\xc3\x9f" "e", true},
-        {"STRASSE", "Stra\xc3\x9f" "e", false},
-        {"stra\xc3\x9f" "e", "STRASSE", false},
+        {"STRA\u1e9eE", "Stra\u00dfe", true}, // STRAẞE / Straße
+        {"Stra?e", "Stra\u00dfe", true},
+        {"STRASSE", "Stra\u00dfe", false},
+        {"stra\u00dfe", "STRASSE", false},
         // A name that is not valid UTF-8 is compared byte by byte, ASCII folded.
         {"?", "\xe9", true},
-        {"?t?", "\xe9t\xe9", true},                 // été in Latin-1
-        {"\xc3\x89*", "\xc9t\xe9", false},        // É (UTF-8) is not the byte C9
-        {"\xe9*", "\xe9t\xe9", true},              // a Latin-1 pattern (command line)
-        {"\xc9*", "\xe9t\xe9", false},             // no folding beyond ASCII here
+        {"?t?", "\xe9t\xe9", true},      // été in Latin-1
+        {"\u00c9*", "\xc9t\xe9", false}, // É (UTF-8) is not the byte C9
+        {"\xe9*", "\xe9t\xe9", true},    // a Latin-1 pattern (command line)
+        {"\xc9*", "\xe9t\xe9", false},   // no folding beyond ASCII here
         {"BAD*.TXT", "bad\xff\xfe.txt", true},
-        {"\xc3\xa9*", "\xc3\xa9\xff", true},     // the bytes of é are still there
-        {"???", "\xc3\xa9\xff", true},             // ... and count as two
-        {"??", "\xc3\xa9\xff", false},
-        {"??", "\xc0\xaf", true},                   // an overlong "/": two bytes
+        {"\u00e9*", "\u00e9\xff", true}, // the bytes of é are still there
+        {"???", "\u00e9\xff", true},     // ... and count as two
+        {"??", "\u00e9\xff", false},
+        {"??", "\xc0\xaf", true}, // an overlong "/": two bytes
         {"?", "\xc0\xaf", false},
-        {"???", "\xed\xa0\x80", true},             // an encoded surrogate: three bytes
-        {"\xff*", "\xc3\xbf.txt", false},          // byte FF is not ÿ
+        {"???", "\xed\xa0\x80", true},  // an encoded surrogate: three bytes
+        {"\xff*", "\u00ff.txt", false}, // byte FF is not ÿ
     };
     const std::string before = std::setlocale(LC_ALL, nullptr);
     for (const char* locale : {"C", "POSIX", "C.UTF-8"}) {
