@@ -198,10 +198,12 @@ search   finds files (or folders) below ROOT as the Search tab does and prints
   --between D1 D2   ... D1 to D2, both included. Dates are YYYY-MM-DD.
                     A date test without --date uses the modified date.
 
-Progress is shown on standard error when it is a terminal. Ctrl+C stops the
-walk, writes what was found and exits with 130.
-Exit codes: 0 done, 1 ROOT missing or unreadable or the CSV not written,
-2 bad option, 130 interrupted.
+Progress is shown on standard error when it is a terminal. Control
+characters in names are shown escaped (\n, \t, \033) in the summary; the CSV
+keeps the names as they are. Ctrl+C stops the walk, writes what was found and
+exits with 130.
+Exit codes: 0 done, 1 ROOT missing or unreadable, the CSV or the summary not
+written, 2 bad option, 130 interrupted.
 )";
 }
 

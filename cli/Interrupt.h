@@ -1,7 +1,9 @@
 #pragma once
 // Ctrl+C on the command line: the first one sets the flag that the walk
 // polls, so the program stops, writes what it found and exits with 130; a
-// second one ends the program at once.
+// second one ends the program at once. That never leaves a half CSV or a
+// temporary file: the CSV's temporary file has no name, or, where it needs
+// one, the writer holds the signal back until the name is gone.
 #include <atomic>
 
 namespace kes::cli {

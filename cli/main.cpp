@@ -7,18 +7,13 @@
 #include "cli/ScanCommand.h"
 #include "cli/SearchCommand.h"
 
+#include <csignal>
 #include <cstdio>
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(const kes::cli::CliRequest& request) {
     using namespace kes::cli;
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    const ParseOutcome parsed = ParseArguments(args);
-    if (!parsed.request) {
-        PrintError(parsed.error);
-        std::fputs("Try 'kestrane-cli --help' for more information.\n", stderr);
-        return kExitUsage;
-    }
-    const CliRequest& request = *parsed.request;
     switch (request.command) {
     case Command::Help:
         std::fputs(UsageText().c_str(), stdout);
@@ -32,4 +27,22 @@ int main(int argc, char** argv) {
         return RunSearchCommand(request);
     }
     return kExitUsage;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace kes::cli;
+    // Past a file size limit (ulimit -f) a write then fails with EFBIG, which
+    // is reported like a full disk, instead of the signal ending the program
+    // without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const ParseOutcome parsed = ParseArguments(args);
+    if (!parsed.request) {
+        PrintError(parsed.error);
+        std::fputs("Try 'kestrane-cli --help' for more information.\n", stderr);
+        return kExitUsage;
+    }
+    return FinishStandardOutput(Run(*parsed.request));
 }

@@ -4,8 +4,11 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
+#include <pthread.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,9 +34,43 @@ mode_t CurrentUmask() {
     return 022;
 }
 
+// What open(O_TMPFILE) says on a file system (or kernel) without unnamed files.
+bool UnnamedFilesUnsupported(int error) {
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+// An unnamed file gets its name by linking its /proc/self/fd entry (linking
+// the descriptor itself needs a privilege ordinary users lack).
+std::string DescriptorPath(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// Temporary names are short and independent of the target's name, which may
+// already be as long as a name can be.
+constexpr const char* kTemporaryPrefix = "/.kestrane-";
+constexpr const char* kTemporarySuffix = ".tmp";
+
+std::string RandomLetters(std::size_t count) {
+    static constexpr char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char random[16];
+    if (count > sizeof random || ::getrandom(random, count, GRND_NONBLOCK) != ssize_t(count)) {
+        // No entropy yet (early boot): the clock is enough to avoid a clash.
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        for (std::size_t i = 0; i < sizeof random; ++i)
+            random[i] = static_cast<unsigned char>((now.tv_nsec >> (i % 8 * 4)) + i * 7);
+    }
+    std::string letters;
+    for (std::size_t i = 0; i < count; ++i)
+        letters += kLetters[random[i] % (sizeof kLetters - 1)];
+    return letters;
+}
+
 } // namespace
 
-WholeFileWriter::WholeFileWriter(std::string path) : target_(std::move(path)) {
+WholeFileWriter::WholeFileWriter(std::string path, Temporary temporary)
+    : target_(std::move(path)), temporary_(temporary) {
     struct stat st;
     if (::lstat(target_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         char resolved[PATH_MAX];
@@ -58,6 +95,22 @@ void WholeFileWriter::discard() {
     fd_ = -1;
     if (!temp_.empty()) ::unlink(temp_.c_str());
     temp_.clear();
+    releaseSignals();
+}
+
+void WholeFileWriter::holdSignals() {
+    if (signalsHeld_) return;
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        sigaddset(&set, number);
+    signalsHeld_ = ::pthread_sigmask(SIG_BLOCK, &set, &savedMask_) == 0;
+}
+
+void WholeFileWriter::releaseSignals() {
+    if (!signalsHeld_) return;
+    signalsHeld_ = false;
+    ::pthread_sigmask(SIG_SETMASK, &savedMask_, nullptr);
 }
 
 bool WholeFileWriter::Open() {
@@ -70,16 +123,34 @@ bool WholeFileWriter::Open() {
         const int fd = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
         if (fd < 0) return fail(errno);
         fd_ = fd;
+        direct_ = true;
         return true;
     }
 
-    std::string temp = target_ + ".tmp-XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    const std::string folder = FolderOf(target_);
+    if (temporary_ == Temporary::Unnamed && ::access("/proc/self/fd", X_OK) == 0) {
+        const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            fd_ = fd;
+            unnamed_ = true;
+        } else if (!UnnamedFilesUnsupported(errno)) {
+            return fail(errno);
+        }
+    }
+    if (fd_ < 0 && !openNamed(folder)) return false;
+    const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
+    if (::fchmod(fd_, mode) != 0) return fail(errno);
+    return true;
+}
+
+bool WholeFileWriter::openNamed(const std::string& folder) {
+    // Held from before the name exists until it is gone again.
+    holdSignals();
+    std::string temp = folder + kTemporaryPrefix + "XXXXXX" + kTemporarySuffix;
+    const int fd = ::mkostemps(temp.data(), int(std::strlen(kTemporarySuffix)), O_CLOEXEC);
     if (fd < 0) return fail(errno);
     fd_ = fd;
     temp_ = std::move(temp);
-    const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
-    if (::fchmod(fd_, mode) != 0) return fail(errno);
     return true;
 }
 
@@ -97,23 +168,56 @@ bool WholeFileWriter::Write(std::string_view bytes) {
 
 bool WholeFileWriter::Commit() {
     if (failed_ || fd_ < 0) return false;
-    if (temp_.empty()) { // a device or pipe: nothing to rename
+    if (direct_) { // a device or pipe: nothing to put in place
         const int fd = fd_;
         fd_ = -1;
         return ::close(fd) == 0 || fail(errno);
     }
     if (::fsync(fd_) != 0) return fail(errno);
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) return fail(errno);
-    if (::rename(temp_.c_str(), target_.c_str()) != 0) return fail(errno);
-    temp_.clear();
-    // Make the rename itself durable.
+    if (!(unnamed_ ? commitUnnamed() : commitNamed())) return false;
+    // Make the new name itself durable.
     const int folder = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);
     }
+    return true;
+}
+
+bool WholeFileWriter::commitNamed() {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) return fail(errno);
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) return fail(errno);
+    temp_.clear();
+    releaseSignals();
+    return true;
+}
+
+bool WholeFileWriter::commitUnnamed() {
+    const std::string self = DescriptorPath(fd_);
+    // Where the target does not exist the file simply gets its name.
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        if (errno != EEXIST) return fail(errno);
+        // An existing target is replaced in one step: the file gets a short
+        // name of its own, which is then renamed over the target.
+        holdSignals();
+        const std::string folder = FolderOf(target_);
+        for (int attempt = 0; temp_.empty(); ++attempt) {
+            std::string name = folder + kTemporaryPrefix + RandomLetters(6) + kTemporarySuffix;
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                temp_ = std::move(name);
+            else if (errno != EEXIST || attempt == 100)
+                return fail(errno);
+        }
+        if (::rename(temp_.c_str(), target_.c_str()) != 0) return fail(errno);
+        temp_.clear();
+        releaseSignals();
+    }
+    // The data reached the disk with the fsync before: what close says now
+    // no longer changes the file that is in place.
+    ::close(fd_);
+    fd_ = -1;
     return true;
 }
 

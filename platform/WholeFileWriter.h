@@ -1,10 +1,18 @@
 #pragma once
 // Writes a file whole or not at all: the bytes go to a temporary file in the
-// target's folder, which is flushed to disk and renamed over the target only
-// when everything was written. A failure (full disk, no permission, a folder
-// that does not exist) leaves the target as it was and no temporary file.
-// A target that is a device or a pipe (/dev/null, /dev/stdout, a FIFO) is
-// written directly: it cannot be replaced, and must never be.
+// target's folder, which is flushed to disk and put in place of the target
+// only when everything was written. A failure (full disk, no permission, a
+// folder that does not exist) leaves the target as it was and no temporary
+// file. A target that is a device or a pipe (/dev/null, /dev/stdout, a FIFO)
+// is written directly: it cannot be replaced, and must never be.
+//
+// The temporary file has no name where the file system allows it
+// (O_TMPFILE): a process killed in the middle leaves nothing behind, and the
+// longest legal target name still works. Elsewhere it gets a short name of
+// its own in the same folder; while such a name exists, SIGINT, SIGTERM,
+// SIGHUP and SIGQUIT are held back on the writing thread and arrive once the
+// name is gone, so that they cannot end the program with it still there.
+#include <csignal>
 #include <string>
 #include <string_view>
 
@@ -18,10 +26,14 @@ struct FileError {
 
 class WholeFileWriter {
 public:
+    // Unnamed where the file system allows it; Named always takes the way of
+    // file systems without unnamed files.
+    enum class Temporary { Unnamed, Named };
+
     // A target that is a symbolic link to an existing file is written through
     // the link; the new file takes the mode of the file it replaces, or the
     // usual mode of a new file (0666 less the umask).
-    explicit WholeFileWriter(std::string path);
+    explicit WholeFileWriter(std::string path, Temporary temporary = Temporary::Unnamed);
     ~WholeFileWriter(); // removes the temporary file unless committed
     WholeFileWriter(const WholeFileWriter&) = delete;
     WholeFileWriter& operator=(const WholeFileWriter&) = delete;
@@ -31,7 +43,8 @@ public:
     // Appends bytes; false on failure. Once a call failed, every later call
     // and Commit fail too.
     [[nodiscard]] bool Write(std::string_view bytes);
-    // Flushes and renames the temporary file into place.
+    // Flushes the file and puts it in place of the target (an existing
+    // target is replaced in one step).
     [[nodiscard]] bool Commit();
 
     [[nodiscard]] const FileError& Error() const { return error_; }
@@ -39,12 +52,22 @@ public:
 private:
     bool fail(int number);
     void discard();
+    bool openNamed(const std::string& folder);
+    bool commitUnnamed();
+    bool commitNamed();
+    void holdSignals();
+    void releaseSignals();
 
     std::string target_;
-    std::string temp_; // empty when writing directly into a device or pipe
+    Temporary temporary_;
+    bool unnamed_ = false; // the open file is an unnamed temporary
+    bool direct_ = false;  // writing directly into a device or pipe
+    std::string temp_;     // the temporary file's name while it has one
     int fd_ = -1;
     bool failed_ = false;
     FileError error_;
+    bool signalsHeld_ = false;
+    sigset_t savedMask_{};
 };
 
 } // namespace kes::platform

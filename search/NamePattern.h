@@ -2,9 +2,15 @@
 // The wildcard rules of "File or Folder Name:": case-insensitive, "*" any run
 // of characters (also none), "?" exactly one character, "[" an ordinary
 // character; "*" and "*.*" match every name, also names without a dot.
-// Names are raw bytes; a name that is not valid UTF-8 is still matched.
+//
+// Names and patterns are raw bytes read as UTF-8 whatever the process locale
+// is, so the window and kestrane-cli match alike: "?" is one character ("é"
+// too), and case is folded beyond ASCII ("É*" matches "é.txt") by the simple
+// lower-case mapping of Unicode. A name (or pattern) that is not valid UTF-8
+// is compared byte by byte, ASCII letters folded.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kes {
 
@@ -17,7 +23,11 @@ public:
     [[nodiscard]] bool MatchesAll() const { return matchesAll_; }
 
 private:
-    std::string fnmatchPattern_; // the pattern with "[" turned into "[[]"
+    // The pattern as folded characters (empty when it is not valid UTF-8)
+    // and as folded bytes; "*" and "?" are kept as marks outside both ranges.
+    std::vector<char32_t> characters_;
+    std::vector<char32_t> bytes_;
+    bool patternIsUtf8_ = true;
     bool matchesAll_ = false;
 };
 

@@ -1,4 +1,5 @@
 #include "cli/CliRunner.h"
+#include "cli/TracedCli.h"
 #include "support/AwkwardTree.h"
 #include "support/DepthFirstHits.h"
 #include "support/PythonCsv.h"
@@ -11,7 +12,9 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <set>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace kes::test;
@@ -457,4 +460,271 @@ TEST(KestraneCli, ProgressShowsOnATerminalOnly) {
     const CliRun toFile = RunCli({"scan", "/usr/lib"});
     ASSERT_EQ(toFile.exitCode, 0);
     EXPECT_TRUE(toFile.err.isEmpty()) << toFile.err.toStdString();
+}
+
+namespace {
+
+// A folder of files named by raw bytes, each holding `bytes` bytes.
+bool MakeFiles(const std::string& folder, const std::vector<std::string>& names,
+               std::size_t bytes = 1) {
+    for (const std::string& name : names) {
+        const int fd = ::open((folder + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0) return false;
+        const bool sized = ::ftruncate(fd, off_t(bytes)) == 0;
+        ::close(fd);
+        if (!sized) return false;
+    }
+    return true;
+}
+
+// Every entry of a folder (raw names), hidden ones too.
+std::set<std::string> Entries(const std::string& folder) {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
+QByteArray ReadBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+// The command line sets no locale, the window runs under the user's: the
+// same pattern must still list the same names, whatever LC_ALL says.
+TEST(KestraneCli, NonAsciiPatternsMatchAlikeWhateverTheLocale) {
+    REQUIRE_CLI();
+    QTemporaryDir dir;
+    const std::string root = dir.path().toStdString();
+    const std::string e = "\u00e9", u = "\u00fc"; // é, ü
+    ASSERT_TRUE(MakeFiles(
+        root, {e, e + ".txt", u + ".txt", "Stra\u00dfe", "plain.txt", "\xe9t\xe9", "\xe9"}));
+    const struct {
+        std::string pattern;
+        std::set<std::string> names;
+    } cases[] = {
+        {"?", {e, "\xe9"}},           // é is one character; the Latin-1 byte E9 one byte
+        {"\u00c9*", {e, e + ".txt"}}, // É*
+        {"*.TXT", {e + ".txt", u + ".txt", "plain.txt"}},
+        {"\u00dc.TXT", {u + ".txt"}},     // Ü.TXT
+        {"STRA\u1e9eE", {"Stra\u00dfe"}}, // STRAẞE
+        {"stra?e", {"Stra\u00dfe"}},
+        {"strasse", {}},
+        {"?t?", {"\xe9t\xe9"}}, // not UTF-8: byte by byte
+        {"\xe9*", {"\xe9t\xe9", "\xe9"}},
+    };
+    QTemporaryDir out;
+    const QString csv = out.filePath("found.csv");
+    for (const char* locale : {"C", "POSIX", "C.UTF-8"}) {
+        for (const auto& c : cases) {
+            const CliRun run = RunCli(
+                {"search", Arg(root), "--no-subfolders", "--pattern", Arg(c.pattern), "--csv", csv},
+                [locale] { ::setenv("LC_ALL", locale, 1); });
+            ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+            EXPECT_EQ(CsvNames(csv), c.names) << "LC_ALL=" << locale << ", pattern " << c.pattern;
+        }
+    }
+}
+
+// ulimit -f: the limit makes a write fail with EFBIG like a full disk, rather
+// than ending the program silently with SIGXFSZ and a temporary file left.
+TEST(KestraneCli, AFileSizeLimitIsAWriteError) {
+    REQUIRE_CLI();
+    QTemporaryDir tree;
+    std::vector<std::string> names;
+    for (int i = 0; i < 120; ++i)
+        names.push_back("a file with a rather long name to make the CSV big, number " +
+                        std::to_string(i) + ".txt");
+    ASSERT_TRUE(MakeFiles(tree.path().toStdString(), names));
+    const auto limitFileSize = [] {
+        struct rlimit limit {
+            4096, 4096
+        };
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    for (const bool oldFile : {false, true}) {
+        QTemporaryDir dir;
+        const QString csv = dir.filePath("out.csv");
+        if (oldFile) {
+            QFile f(csv);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("old content");
+        }
+        const CliRun run = RunCli({"search", tree.path(), "--csv", csv}, limitFileSize);
+        EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("cannot write '" + csv.toUtf8() + "': File too large"))
+            << run.err.toStdString();
+        EXPECT_EQ(Entries(dir.path().toStdString()),
+                  oldFile ? std::set<std::string>{"out.csv"} : std::set<std::string>{});
+        if (oldFile) {
+            EXPECT_EQ(ReadBytes(csv), "old content");
+        }
+    }
+    // The CSV on standard output, which is a file here.
+    const CliRun run = RunCli({"search", tree.path(), "--csv", "-"}, limitFileSize);
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("cannot write the CSV to standard output: File too large"))
+        << run.err.toStdString();
+}
+
+TEST(KestraneCli, TheLongestLegalCsvNamesAreWritten) {
+    REQUIRE_CLI();
+    AwkwardTree tree;
+    ASSERT_TRUE(tree.ok());
+    for (const int length : {254, 255}) {
+        QTemporaryDir dir;
+        const std::string name = std::string(std::size_t(length) - 4, 'n') + ".csv";
+        const QString csv = dir.filePath(QString::fromStdString(name));
+        for (const char* round : {"new", "replacing"}) {
+            const CliRun run = RunCli({"search", Arg(tree.root()), "--csv", csv});
+            EXPECT_EQ(run.exitCode, 0) << length << ' ' << round << ": " << run.err.toStdString();
+            EXPECT_TRUE(ReadBytes(csv).startsWith("\"Name\",")) << length << ' ' << round;
+            EXPECT_EQ(Entries(dir.path().toStdString()), std::set<std::string>{name});
+        }
+    }
+}
+
+// A signal that ends the program while the CSV is written (a second Ctrl+C,
+// SIGTERM, SIGHUP) leaves no temporary file; the CSV is either not there
+// (or the old one unchanged) or complete.
+TEST(KestraneCli, ASignalWhileTheCsvIsWrittenLeavesNoTemporaryFile) {
+    REQUIRE_CLI();
+    AwkwardTree tree;
+    ASSERT_TRUE(tree.ok());
+    // A first Ctrl+C, pending from the start: the walk stops at once and the
+    // program goes on to write what it found.
+    const std::function<void()> firstCtrlC = [] {
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGINT);
+        sigprocmask(SIG_BLOCK, &set, nullptr);
+        raise(SIGINT);
+    };
+    struct Case {
+        const char* command;
+        bool ctrlCFirst;
+        int signal;
+        SignalPoint point;
+        bool oldFile;
+    } cases[] = {
+        {"search", true, SIGINT, SignalPoint::FirstWriteInFolder, false},
+        {"scan", true, SIGINT, SignalPoint::FirstWriteInFolder, true},
+        {"search", false, SIGTERM, SignalPoint::FirstWriteInFolder, false},
+        {"search", false, SIGHUP, SignalPoint::FirstWriteInFolder, true},
+        // The moment the file got a name: a new file its own, an old file
+        // first a temporary one before it is renamed over the old.
+        {"search", true, SIGINT, SignalPoint::LinkDone, false},
+        {"search", true, SIGINT, SignalPoint::LinkDone, true},
+        {"scan", false, SIGTERM, SignalPoint::LinkDone, true},
+    };
+    for (const Case& c : cases) {
+        const std::string what =
+            std::string(c.command) + ", signal " + std::to_string(c.signal) +
+            (c.point == SignalPoint::LinkDone ? " at the link" : " at a write") +
+            (c.oldFile ? ", old file" : ", new file");
+        QTemporaryDir dir;
+        const std::string folder = dir.path().toStdString();
+        const QString csv = dir.filePath("out.csv");
+        if (c.oldFile) {
+            QFile f(csv);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("old content");
+        }
+        const TracedRun run =
+            RunCliSignalledAt({c.command, tree.root(), "--csv", csv.toStdString()}, c.point, folder,
+                              c.signal, c.ctrlCFirst ? firstCtrlC : std::function<void()>());
+        if (!run.problem.empty()) GTEST_SKIP() << run.problem;
+        ASSERT_TRUE(run.reached) << what << ": the program never got there, status " << run.status;
+        EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == c.signal)
+            << what << ": status " << run.status;
+        std::set<std::string> others = Entries(folder);
+        others.erase("out.csv");
+        EXPECT_EQ(others, std::set<std::string>{}) << what << ": left behind";
+        const QByteArray written = ReadBytes(csv);
+        if (c.point == SignalPoint::LinkDone) {
+            // The name came last: the file under it is whole.
+            EXPECT_TRUE(written.startsWith("\"Name\",") && written.endsWith("\r\n"))
+                << what << ": " << written.left(40).toStdString();
+        } else {
+            EXPECT_EQ(written, c.oldFile ? QByteArray("old content") : QByteArray("<missing>"))
+                << what;
+        }
+    }
+}
+
+// A summary that did not reach standard output is a failure, not success.
+TEST(KestraneCli, OutputThatCannotBeWrittenFailsTheRun) {
+    REQUIRE_CLI();
+    if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    AwkwardTree tree;
+    ASSERT_TRUE(tree.ok());
+    const QString root = Arg(tree.root());
+    const QStringList cases[] = {
+        {"scan", root},
+        {"search", root},
+        {"scan", root, "--csv", "-"}, // the CSV on standard output
+        {"search", root, "--csv", "-"},
+        {"--help"},
+        {"--version"},
+    };
+    for (const QStringList& args : cases) {
+        const CliRun run = RunCli(args, [] {
+            const int full = ::open("/dev/full", O_WRONLY);
+            if (full >= 0) ::dup2(full, 1);
+        });
+        EXPECT_EQ(run.exitCode, 1) << args.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains("No space left on device"))
+            << args.join(' ').toStdString() << ": " << run.err.toStdString();
+    }
+}
+
+// Names reach a terminal through the summary: escape sequences and line
+// breaks are shown escaped, while the CSV keeps the file system's bytes.
+TEST(KestraneCli, ControlCharactersOfNamesAreEscapedInTheSummaryOnly) {
+    REQUIRE_CLI();
+    QTemporaryDir dir;
+    const std::string root = dir.path().toStdString() + "/tree";
+    const std::string folderName = "evil\033[31m\nTotal Size: 0 bytes\tX";
+    const std::string fileName = "big\033]0;title\a\r\\\x7f\xc2\x9b.bin";
+    ASSERT_EQ(::mkdir(root.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((root + "/" + folderName).c_str(), 0755), 0);
+    ASSERT_TRUE(MakeFiles(root + "/" + folderName, {fileName}, 5000));
+    ASSERT_TRUE(MakeFiles(root, {"small"}, 10));
+
+    const QString csv = dir.filePath("scan.csv");
+    const CliRun run = RunCli({"scan", Arg(root), "--csv", csv});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QList<QByteArray> lines = run.out.chopped(1).split('\n');
+    ASSERT_EQ(lines.size(), kSummaryLabels.size()) << run.out.toStdString();
+    for (int i = 0; i < lines.size(); ++i) {
+        EXPECT_TRUE(lines[i].startsWith(kSummaryLabels[i].toUtf8())) << lines[i].toStdString();
+        for (const char byte : lines[i])
+            EXPECT_FALSE((byte >= 0 && byte < 0x20) || byte == 0x7f)
+                << "raw control byte " << int(byte) << " in " << lines[i].toStdString();
+        EXPECT_FALSE(lines[i].contains("\xc2\x9b")) << "a raw C1 control";
+    }
+    EXPECT_TRUE(lines[4].endsWith(" - big\\033]0;title\\a\\r\\\\\\177\\302\\233.bin"))
+        << lines[4].toStdString();
+    EXPECT_TRUE(lines[7].endsWith("/evil\\033[31m\\nTotal Size: 0 bytes\\tX"))
+        << lines[7].toStdString();
+
+    // The CSVs hold the raw names: the folder's path (scan), the file's name (search).
+    std::set<std::string> scanned;
+    const auto rows = ReadCsvWithPython(csv);
+    ASSERT_TRUE(rows.has_value());
+    for (std::size_t i = 1; i < rows->size(); ++i)
+        scanned.insert((*rows)[i][0]);
+    EXPECT_TRUE(scanned.count(root + "/" + folderName));
+    ASSERT_EQ(RunCli({"search", Arg(root), "--csv", csv}).exitCode, 0);
+    EXPECT_EQ(CsvNames(csv), (std::set<std::string>{fileName, "small"}));
+
+    // Error messages quote what was given: also escaped, bytes that are not
+    // UTF-8 in octal.
+    const CliRun missing = RunCli({"scan", Arg(dir.path().toStdString() + "/gone\033[2J\xff")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains("/gone\\033[2J\\377'")) << missing.err.toStdString();
+    EXPECT_FALSE(missing.err.contains('\033'));
 }

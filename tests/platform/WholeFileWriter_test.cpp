@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using kes::platform::WholeFileWriter;
+using Temporary = WholeFileWriter::Temporary;
 
 namespace {
 
@@ -36,6 +38,12 @@ template <class F> int InChild(F body) {
     return WEXITSTATUS(status);
 }
 
+constexpr Temporary kTemporaries[] = {Temporary::Unnamed, Temporary::Named};
+
+const char* KindName(Temporary temporary) {
+    return temporary == Temporary::Unnamed ? "unnamed temporary" : "named temporary";
+}
+
 // What the folder holds besides `keep`: a temporary file left behind shows here.
 QStringList Others(const QTemporaryDir& dir, const QString& keep) {
     QStringList names =
@@ -47,33 +55,37 @@ QStringList Others(const QTemporaryDir& dir, const QString& keep) {
 } // namespace
 
 TEST(WholeFileWriter, WritesANewFileAndReplacesAnOldOneKeepingItsMode) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("out.csv");
-    {
-        WholeFileWriter w(path.toStdString());
-        ASSERT_TRUE(w.Open());
-        ASSERT_TRUE(w.Write("first "));
-        ASSERT_TRUE(w.Write(std::string_view("part\0two", 8)));
-        ASSERT_TRUE(w.Commit());
-    }
-    EXPECT_EQ(ReadAll(path), std::string("first part\0two", 14));
-    struct stat st;
-    ASSERT_EQ(::stat(path.toLocal8Bit().constData(), &st), 0);
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << "a new file gets the usual mode";
+    for (const Temporary temporary : kTemporaries) {
+        SCOPED_TRACE(KindName(temporary));
+        QTemporaryDir dir;
+        const QString path = dir.filePath("out.csv");
+        {
+            WholeFileWriter w(path.toStdString(), temporary);
+            ASSERT_TRUE(w.Open());
+            ASSERT_TRUE(w.Write("first "));
+            ASSERT_TRUE(w.Write(std::string_view("part\0two", 8)));
+            ASSERT_TRUE(w.Commit());
+        }
+        EXPECT_EQ(ReadAll(path), std::string("first part\0two", 14));
+        struct stat st;
+        ASSERT_EQ(::stat(path.toLocal8Bit().constData(), &st), 0);
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << "a new file gets the usual mode";
 
-    ASSERT_EQ(::chmod(path.toLocal8Bit().constData(), 0640), 0);
-    {
-        WholeFileWriter w(path.toStdString());
-        ASSERT_TRUE(w.Open());
-        ASSERT_TRUE(w.Write("second"));
-        ASSERT_TRUE(w.Commit());
+        ASSERT_EQ(::chmod(path.toLocal8Bit().constData(), 0640), 0);
+        {
+            WholeFileWriter w(path.toStdString(), temporary);
+            ASSERT_TRUE(w.Open());
+            ASSERT_TRUE(w.Write("second"));
+            ASSERT_TRUE(w.Commit());
+        }
+        EXPECT_EQ(ReadAll(path), "second");
+        ASSERT_EQ(::stat(path.toLocal8Bit().constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0640u);
+        EXPECT_TRUE(Others(dir, "out.csv").isEmpty())
+            << Others(dir, "out.csv").join(' ').toStdString();
     }
-    EXPECT_EQ(ReadAll(path), "second");
-    ASSERT_EQ(::stat(path.toLocal8Bit().constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0640u);
-    EXPECT_TRUE(Others(dir, "out.csv").isEmpty()) << Others(dir, "out.csv").join(' ').toStdString();
 }
 
 TEST(WholeFileWriter, WritingStoppedBeforeCommitLeavesTheOldFileAndNoTemporary) {
@@ -147,28 +159,96 @@ TEST(WholeFileWriter, AFolderTheUserMayNotWriteFailsAndKeepsTheOldFile) {
 }
 
 TEST(WholeFileWriter, ADiskThatFillsUpMidwayKeepsTheOldFileAndNoTemporary) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("out.csv");
-    WriteText(path, "old content");
-    const std::string target = path.toStdString();
-    // A file size limit makes the write fail partway, as a full disk does.
-    const int rc = InChild([&] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit lim {
-            4096, 4096
-        };
-        if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) return 10;
-        WholeFileWriter w(target);
-        if (!w.Open()) return 11;
-        const std::string chunk(1000, 'x');
-        for (int i = 0; i < 10; ++i)
-            if (!w.Write(chunk)) return w.Error().number == EFBIG && !w.Commit() ? 0 : 12;
-        return 13;
-    });
-    ASSERT_NE(rc, 10) << "setrlimit failed";
-    EXPECT_EQ(rc, 0);
-    EXPECT_EQ(ReadAll(path), "old content");
-    EXPECT_TRUE(Others(dir, "out.csv").isEmpty()) << Others(dir, "out.csv").join(' ').toStdString();
+    for (const Temporary temporary : kTemporaries) {
+        SCOPED_TRACE(KindName(temporary));
+        QTemporaryDir dir;
+        const QString path = dir.filePath("out.csv");
+        WriteText(path, "old content");
+        const std::string target = path.toStdString();
+        // A file size limit makes the write fail partway, as a full disk does.
+        const int rc = InChild([&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit lim {
+                4096, 4096
+            };
+            if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) return 10;
+            WholeFileWriter w(target, temporary);
+            if (!w.Open()) return 11;
+            const std::string chunk(1000, 'x');
+            for (int i = 0; i < 10; ++i)
+                if (!w.Write(chunk)) return w.Error().number == EFBIG && !w.Commit() ? 0 : 12;
+            return 13;
+        });
+        ASSERT_NE(rc, 10) << "setrlimit failed";
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(ReadAll(path), "old content");
+        EXPECT_TRUE(Others(dir, "out.csv").isEmpty())
+            << Others(dir, "out.csv").join(' ').toStdString();
+    }
+}
+
+// The temporary name must not grow from the target's: a name of 254 or 255
+// bytes (NAME_MAX) plus a suffix would no longer be a legal name.
+TEST(WholeFileWriter, TheLongestLegalNamesAreWrittenAndReplaced) {
+    for (const Temporary temporary : kTemporaries) {
+        for (const int length : {254, 255}) {
+            SCOPED_TRACE(std::string(KindName(temporary)) + ", " + std::to_string(length));
+            QTemporaryDir dir;
+            const QString name = QString(length - 4, 'n') + ".csv";
+            const std::string target = dir.filePath(name).toStdString();
+            for (const char* content : {"new file", "replaced"}) {
+                WholeFileWriter w(target, temporary);
+                ASSERT_TRUE(w.Open()) << w.Error().text;
+                ASSERT_TRUE(w.Write(content));
+                ASSERT_TRUE(w.Commit()) << w.Error().text;
+                EXPECT_EQ(ReadAll(dir.filePath(name)), content);
+                EXPECT_TRUE(Others(dir, name).isEmpty())
+                    << Others(dir, name).join(' ').toStdString();
+            }
+        }
+    }
+}
+
+// A signal that ends the program while the file is written (a second Ctrl+C,
+// a logout) must not leave a temporary file, nor a half file under the
+// target's name: an unnamed temporary dies with the process; a named one
+// holds the signal back until it was renamed into place.
+TEST(WholeFileWriter, ASignalWhileWritingLeavesNoTemporaryFile) {
+    for (const Temporary temporary : kTemporaries) {
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            for (const bool oldFile : {false, true}) {
+                SCOPED_TRACE(std::string(KindName(temporary)) + ", signal " +
+                             std::to_string(signal) + (oldFile ? ", old file" : ", new file"));
+                QTemporaryDir dir;
+                const QString path = dir.filePath("out.csv");
+                if (oldFile) WriteText(path, "old content");
+                const std::string target = path.toStdString();
+                const pid_t pid = ::fork();
+                ASSERT_GE(pid, 0);
+                if (pid == 0) {
+                    std::signal(signal, SIG_DFL);
+                    sigset_t set;
+                    sigemptyset(&set);
+                    sigaddset(&set, signal);
+                    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+                    WholeFileWriter w(target, temporary);
+                    if (!w.Open() || !w.Write("new ")) ::_exit(11);
+                    ::raise(signal);
+                    if (!w.Write("content") || !w.Commit()) ::_exit(12);
+                    ::_exit(0);
+                }
+                int status = 0;
+                ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+                // The signal ends the program either way, only never in between.
+                ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status);
+                EXPECT_EQ(WTERMSIG(status), signal);
+                EXPECT_TRUE(Others(dir, "out.csv").isEmpty())
+                    << Others(dir, "out.csv").join(' ').toStdString();
+                const std::string before = oldFile ? "old content" : "<missing>";
+                EXPECT_EQ(ReadAll(path), temporary == Temporary::Unnamed ? before : "new content");
+            }
+        }
+    }
 }
 
 // A device is written into, never replaced by a regular file.
