@@ -24,12 +24,9 @@ runs="${RUNS:-10}"
 trees="${TREES:-200k 1m}"
 scan="${KES_BENCH_SCAN:-$here/../build/bin/kes-bench-scan}"
 [ -x "$scan" ] || { echo "no driver at $scan: build the target kes-bench-scan" >&2; exit 1; }
-for tool in du ncdu gdu hyperfine python3; do
-  command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
-done
-mkdir -p "$folder"
-
 . "$here/trees.sh"
+need_tools du ncdu gdu hyperfine python3
+mkdir -p "$folder"
 
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) processors"
 for size in $trees; do

@@ -25,12 +25,9 @@ runs="${RUNS:-10}"
 trees="${TREES:-200k 1m}"
 search="${KES_BENCH_SEARCH:-$here/../build/bin/kes-bench-search}"
 [ -x "$search" ] || { echo "no driver at $search: build the target kes-bench-search" >&2; exit 1; }
-for tool in find fdfind hyperfine python3 cmp; do
-  command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
-done
-mkdir -p "$folder"
-
 . "$here/trees.sh"
+need_tools find fdfind hyperfine python3 cmp
+mkdir -p "$folder"
 
 same_hits() { # pattern root find-args...
   local pattern="$1" root="$2"; shift 2
