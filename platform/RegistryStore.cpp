@@ -2,6 +2,7 @@
 
 #include "platform/RegText.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -25,6 +26,13 @@ std::string gLocalMachineFile; // "" = the standard place
 
 const char* RootName(Hive hive) {
     return hive == Hive::CurrentUser ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE";
+}
+
+std::atomic<unsigned long> gParseCount{0};
+
+std::optional<RegTree> Parse(Hive hive, const std::string& text) {
+    ++gParseCount;
+    return ParseRegText(text, RootName(hive));
 }
 
 std::string HomeFolder() {
@@ -171,7 +179,7 @@ void SetAside(const std::string& path) {
 // Parses the file's text; a damaged current-user file is set aside. Must be
 // called with the hive's lock held when `locked`.
 RegTree ParseOrSetAside(Hive hive, const std::string& path, const std::string& text, bool locked) {
-    if (auto tree = ParseRegText(text, RootName(hive))) return std::move(*tree);
+    if (auto tree = Parse(hive, text)) return std::move(*tree);
     if (hive != Hive::CurrentUser) return {};
     if (locked) {
         SetAside(path);
@@ -183,7 +191,7 @@ RegTree ParseOrSetAside(Hive hive, const std::string& path, const std::string& t
     if (!lock.locked()) return {};
     std::optional<std::string> again = ReadFile(path);
     if (!again) return {};
-    if (auto tree = ParseRegText(*again, RootName(hive))) return std::move(*tree);
+    if (auto tree = Parse(hive, *again)) return std::move(*tree);
     SetAside(path);
     return {};
 }
@@ -223,6 +231,10 @@ std::string FilePath(Hive hive) {
     std::string config = ConfigFolder();
     if (config.empty()) return {};
     return config + "/" + kFolderName + "/" + RootName(hive) + ".reg";
+}
+
+unsigned long ParseCount() {
+    return gParseCount;
 }
 
 void SetLocalMachineFile(const std::string& path) {

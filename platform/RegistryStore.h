@@ -31,6 +31,10 @@ std::string FilePath(Hive hive);
 // standard place.
 void SetLocalMachineFile(const std::string& path);
 
+// How many times a settings file has been parsed in this process; tests
+// read it to see that an unchanged file is not parsed again.
+unsigned long ParseCount();
+
 // The whole hive as it is on disk now (empty when absent or damaged).
 RegTree Load(Hive hive);
 
