@@ -249,8 +249,12 @@ void frmExplorer::SetPageHooks(int index, PageHooks hooks) {
 
 void frmExplorer::closeEvent(QCloseEvent* e) {
     // Every way of closing ends here: the close box, Exit, the session ending.
-    if (!settingsSaved_) SaveSettings();
-    settingsSaved_ = true;
+    if (!settingsSaved_) {
+        settingsSaved_ = true;
+        // The window closes either way; the settings wait no longer than the
+        // store's lock wait.
+        if (SaveSettings() == mRegistry::SaveResult::Busy) ShowSettingsBusy();
+    }
     e->accept();
 }
 

@@ -3,6 +3,7 @@
 // the menus and toolbars, and the hand-made layout of its panes are split
 // over frmExplorer*.cpp by concern.
 #include "common/WindowServices.h"
+#include "common/mRegistry.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -192,7 +193,8 @@ public:
 
     // Settings ------------------------------------------------------------------
     void RestoreSettings();
-    void SaveSettings();
+    // Writes the window's values, all in one write of the settings file.
+    mRegistry::SaveResult SaveSettings();
     bool SavedOnce() const { return settingsSaved_; }
 
 protected:
@@ -213,6 +215,8 @@ private:
     void nextTab();
     void updateClock();
     void setToolbarsVisible(bool standard, bool results);
+    // Tells the user that another program kept the settings from being saved.
+    void ShowSettingsBusy();
 
     QHash<QString, QAction*> toolButtons_;
     QActionGroup* viewModeGroup_ = nullptr;

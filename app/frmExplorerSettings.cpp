@@ -2,11 +2,15 @@
 #include "app/frmExplorer.h"
 
 #include "common/ProgramVersion.h"
+#include "common/MsgBox.h"
 #include "common/Twips.h"
 #include "common/mRegistry.h"
 
 #include <QStatusBar>
 #include <QToolBar>
+
+#include <string>
+#include <vector>
 
 namespace kes {
 namespace {
@@ -18,10 +22,6 @@ using mRegistry::Root;
 
 mRegistry::QueryResult read(const char* name) {
     return mRegistry::QueryValue(Root::CurrentUser, ProgramKey, name);
-}
-
-void writeNumber(const char* name, long long value) {
-    mRegistry::WriteProgramValue("", name, std::to_string(value), REG_DWORD);
 }
 
 // A stored number, or `fallback` when absent or not a whole number.
@@ -70,23 +70,37 @@ void frmExplorer::RestoreSettings() {
     PositionSplitter();
 }
 
-void frmExplorer::SaveSettings() {
-    mRegistry::WriteProgramValue("", "VERSION", ProgramVersionText().toStdString(), REG_SZ);
-    writeNumber("CATALOG VIEW", mnuViewCatalog->isChecked() ? 1 : 0);
-    writeNumber("TOOLBARS", (mnuViewToolBar[0]->isChecked() ? 1 : 0) +
-                                (mnuViewToolBar[1]->isChecked() ? 2 : 0));
-    mRegistry::WriteProgramValue("", "TOOLSIZE", mnuViewToolSmallIcons->isChecked() ? "Small" : "Large",
-                                 REG_SZ);
-    writeNumber("STATUS", statusBar()->isHidden() ? 0 : 1);
+mRegistry::SaveResult frmExplorer::SaveSettings() {
+    std::vector<mRegistry::ProgramValue> values;
+    const auto number = [&values](const char* name, long long value) {
+        values.push_back({name, std::to_string(value), REG_DWORD});
+    };
+    values.push_back({"VERSION", ProgramVersionText().toStdString(), REG_SZ});
+    number("CATALOG VIEW", mnuViewCatalog->isChecked() ? 1 : 0);
+    number("TOOLBARS",
+           (mnuViewToolBar[0]->isChecked() ? 1 : 0) + (mnuViewToolBar[1]->isChecked() ? 2 : 0));
+    values.push_back({"TOOLSIZE", mnuViewToolSmallIcons->isChecked() ? "Small" : "Large", REG_SZ});
+    number("STATUS", statusBar()->isHidden() ? 0 : 1);
     const int state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
-    writeNumber("STATE", state);
+    number("STATE", state);
     if (state == 0) {
-        writeNumber("WIDTH", PixelsToTwips(width()));
-        writeNumber("HEIGHT", PixelsToTwips(height()));
-        writeNumber("TOP", PixelsToTwips(y()));
-        writeNumber("LEFT", PixelsToTwips(x()));
-        writeNumber("STATE", state);
+        number("WIDTH", PixelsToTwips(width()));
+        number("HEIGHT", PixelsToTwips(height()));
+        number("TOP", PixelsToTwips(y()));
+        number("LEFT", PixelsToTwips(x()));
+        number("STATE", state);
     }
+    // One write for all: a large settings file is written once, and a lock
+    // held by another program costs one wait, not one per value.
+    return mRegistry::WriteProgramValues(values);
+}
+
+void frmExplorer::ShowSettingsBusy() {
+    ShowMessage(this, QString::fromLatin1(kProgramTitle),
+                QStringLiteral("The settings could not be saved because another program holds "
+                               "the settings file:\r\n\r\n") +
+                    QString::fromStdString(mRegistry::SettingsFilePath()),
+                MsgIcon::Exclamation, MsgButtons::Ok);
 }
 
 } // namespace kes

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 namespace kes::mRegistry {
 
@@ -88,16 +89,31 @@ std::optional<double> ParseNumber(const std::string& text) {
     return value;
 }
 
-void WriteNumber(const std::string& subkey, const std::string& valueName,
-                 std::optional<double> number) {
-    if (!number) return;
+// The stored form of a number: rounded to a signed 32-bit value, four bytes,
+// least significant first. Nothing for a value that is no number or does
+// not fit.
+std::optional<RegValue> NumberValue(const std::string& valueName, std::optional<double> number) {
+    if (!number) return std::nullopt;
     std::optional<std::int32_t> whole = RoundToInt32(*number);
-    if (!whole) return; // out of range: nothing is written
+    if (!whole) return std::nullopt;
     auto bits = static_cast<std::uint32_t>(*whole);
     std::string data(4, '\0');
     for (int i = 0; i < 4; ++i)
         data[i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
-    store::WriteValue(subkey, RegValue{valueName, platform::kRegDword, data});
+    return RegValue{valueName, platform::kRegDword, data};
+}
+
+// The stored form of a SetValue: text with one NUL, or a number; nothing for
+// any other type.
+std::optional<RegValue> StoredValue(const std::string& valueName, const std::string& value,
+                                    int type) {
+    if (type == REG_SZ) return RegValue{valueName, platform::kRegSz, value + '\0'};
+    if (type == REG_DWORD) return NumberValue(valueName, ParseNumber(value));
+    return std::nullopt;
+}
+
+bool Readable(const RegValue* v) {
+    return v && v->data.size() <= kReadLimit;
 }
 
 bool FolderExists(const std::string& path) {
@@ -134,7 +150,7 @@ std::string GetProgramFolder(const std::string& subkey, const std::string& leaf)
 
 QueryResult QueryValue(Root root, const std::string& subkey, const std::string& valueName) {
     std::optional<RegValue> v = store::ReadValue(HiveOf(root), subkey, valueName);
-    if (!v || v->data.size() > kReadLimit) return {};
+    if (!v || !Readable(&*v)) return {};
     return {true, ValueText(*v)};
 }
 
@@ -144,10 +160,8 @@ void CreateKey(const std::string& subkey, Root root) {
 
 void SetValue(const std::string& subkey, const std::string& valueName, const std::string& value,
               int type) {
-    if (type == REG_SZ)
-        store::WriteValue(subkey, RegValue{valueName, platform::kRegSz, value + '\0'});
-    else if (type == REG_DWORD)
-        WriteNumber(subkey, valueName, ParseNumber(value));
+    if (std::optional<RegValue> v = StoredValue(valueName, value, type))
+        store::WriteValue(subkey, *v);
 }
 
 void SetValue(const std::string& subkey, const std::string& valueName, double value, int type) {
@@ -156,7 +170,7 @@ void SetValue(const std::string& subkey, const std::string& valueName, double va
         auto res = std::to_chars(buf, buf + sizeof buf, value);
         SetValue(subkey, valueName, std::string(buf, res.ptr), type);
     } else if (type == REG_DWORD) {
-        WriteNumber(subkey, valueName, value);
+        if (std::optional<RegValue> v = NumberValue(valueName, value)) store::WriteValue(subkey, *v);
     }
 }
 
@@ -180,6 +194,39 @@ void WriteProgramValue(const std::string& subkey, const std::string& valueName,
     const std::string key = SubkeyOf(ProgramKey, subkey);
     if (!QueryValue(Root::CurrentUser, key, valueName).found) CreateKey(key, Root::CurrentUser);
     SetValue(key, valueName, value, type);
+}
+
+SaveResult WriteProgramValues(const std::vector<ProgramValue>& values) {
+    std::vector<std::pair<std::string, std::optional<RegValue>>> stored;
+    stored.reserve(values.size());
+    for (const ProgramValue& v : values)
+        stored.emplace_back(v.name, StoredValue(v.name, v.value, v.type));
+    // The same steps as WriteProgramValue for each value, on one tree.
+    const store::WriteResult result = store::Update([&](platform::RegTree& tree) {
+        platform::RegEdit edit = platform::RegEdit::Unchanged;
+        const auto note = [&edit](platform::RegEdit e) {
+            if (e == platform::RegEdit::Changed) edit = e;
+        };
+        for (const auto& [name, value] : stored) {
+            if (!Readable(tree.findValue(ProgramKey, name))) note(tree.createKey(ProgramKey));
+            if (value) note(tree.setValue(ProgramKey, *value));
+        }
+        return edit;
+    });
+    switch (result) {
+    case store::WriteResult::Done:
+        return SaveResult::Saved;
+    case store::WriteResult::Busy:
+        return SaveResult::Busy;
+    case store::WriteResult::Refused:
+    case store::WriteResult::Failed:
+        break;
+    }
+    return SaveResult::Failed;
+}
+
+std::string SettingsFilePath() {
+    return store::FilePath(store::Hive::CurrentUser);
 }
 
 void FillAreaList(QTreeWidget* list, const std::string& kind) {

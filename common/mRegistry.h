@@ -58,6 +58,24 @@ bool EnumValues(Root root, const std::string& subkey, ValueTable& table);
 void WriteProgramValue(const std::string& subkey, const std::string& valueName,
                        const std::string& value, int type);
 
+// One value for WriteProgramValues.
+struct ProgramValue {
+    std::string name;
+    std::string value; // the text, or the text of a number
+    int type = REG_SZ;
+};
+enum class SaveResult {
+    Saved,
+    Busy,   // another program held the settings file's lock too long: nothing was written
+    Failed, // the settings file could not be read or written: nothing was written
+};
+// Writes the values below ProgramKey in the given order, each as
+// WriteProgramValue does, in one write of the settings file: all of them are
+// stored or none.
+SaveResult WriteProgramValues(const std::vector<ProgramValue>& values);
+// The current user's settings file (for messages).
+std::string SettingsFilePath();
+
 // Defined areas: kind is "DSA", "DAA" or "DDA".
 void FillAreaList(QTreeWidget* list, const std::string& kind);
 void FillAreaCombo(QComboBox* combo, const std::string& kind, const std::string& prefix);

@@ -1,7 +1,6 @@
 #include "platform/RegText.h"
 
 #include <charconv>
-#include <vector>
 
 namespace kes::platform {
 
@@ -36,38 +35,50 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
     return s.size() >= prefix.size() && SameKeyPath(s.substr(0, prefix.size()), prefix);
 }
 
-// Splits at CR LF, lone CR and lone LF.
-std::vector<std::string_view> SplitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') continue;
-        lines.push_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        start = i + 1;
+// Hands out the lines of a text one at a time, split at CR LF, lone CR and
+// lone LF, and tells whether a line had its line end (the last line of a file
+// cut short has none).
+class LineReader {
+public:
+    explicit LineReader(std::string_view text) : text_(text) {}
+
+    bool next(std::string_view& line, bool& ended) {
+        if (pos_ >= text_.size()) return false;
+        size_t end = text_.find_first_of("\r\n", pos_);
+        ended = end != std::string_view::npos;
+        if (!ended) end = text_.size();
+        line = text_.substr(pos_, end - pos_);
+        pos_ = end;
+        if (ended) {
+            pos_ += (text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n') ? 2 : 1;
+        }
+        return true;
     }
-    if (start < text.size()) lines.push_back(text.substr(start));
-    return lines;
-}
+
+private:
+    std::string_view text_;
+    size_t pos_ = 0;
+};
 
 // Reads a quoted text starting at s[pos] == '"'; leaves pos after the
 // closing quote. Only \\ and \" are escapes.
 bool ReadQuoted(std::string_view s, size_t& pos, std::string& out) {
     if (pos >= s.size() || s[pos] != '"') return false;
     out.clear();
-    for (size_t i = pos + 1; i < s.size(); ++i) {
-        char c = s[i];
-        if (c == '"') {
-            pos = i + 1;
+    size_t i = pos + 1;
+    while (true) {
+        const size_t special = s.find_first_of("\"\\", i);
+        if (special == std::string_view::npos) return false; // no closing quote
+        out.append(s.substr(i, special - i));
+        if (s[special] == '"') {
+            pos = special + 1;
             return true;
         }
-        if (c == '\\') {
-            if (i + 1 >= s.size() || (s[i + 1] != '\\' && s[i + 1] != '"')) return false;
-            c = s[++i];
-        }
-        out += c;
+        if (special + 1 >= s.size() || (s[special + 1] != '\\' && s[special + 1] != '"'))
+            return false;
+        out += s[special + 1];
+        i = special + 2;
     }
-    return false; // no closing quote
 }
 
 std::string Quote(std::string_view text) {
@@ -80,24 +91,44 @@ std::string Quote(std::string_view text) {
     return out;
 }
 
-bool ParseHexNumber(std::string_view digits, size_t maxDigits, std::uint32_t& out) {
-    if (digits.empty() || digits.size() > maxDigits) return false;
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), out, 16);
-    return ec == std::errc() && end == digits.data() + digits.size();
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
 }
 
-// "01,02, ff" -> bytes; a comma after the last byte is accepted.
-bool ParseHexBytes(std::string_view list, std::string& out) {
+// Reads 1 to `maxDigits` hex digits, or exactly `maxDigits` when `exact`.
+bool ParseHexNumber(std::string_view digits, size_t maxDigits, bool exact, std::uint32_t& out) {
+    if (digits.empty() || digits.size() > maxDigits || (exact && digits.size() != maxDigits))
+        return false;
+    out = 0;
+    for (char c : digits) {
+        const int d = HexDigit(c);
+        if (d < 0) return false;
+        out = (out << 4) | static_cast<std::uint32_t>(d);
+    }
+    return true;
+}
+
+// "01,02, ff" -> bytes: each byte is two hex digits. A comma after the last
+// byte is accepted only when `whole`: on a line cut short it shows that
+// more was to come.
+bool ParseHexBytes(std::string_view list, bool whole, std::string& out) {
     out.clear();
     list = Trim(list);
     if (list.empty()) return true;
-    if (list.back() == ',') list.remove_suffix(1);
+    if (list.back() == ',') {
+        if (!whole) return false;
+        list.remove_suffix(1);
+    }
+    out.reserve(list.size() / 3 + 1);
     size_t start = 0;
     while (true) {
         size_t comma = list.find(',', start);
         std::string_view token = Trim(list.substr(start, comma - start));
         std::uint32_t byte = 0;
-        if (!ParseHexNumber(token, 2, byte)) return false;
+        if (!ParseHexNumber(token, 2, true, byte)) return false;
         out += static_cast<char>(byte);
         if (comma == std::string_view::npos) return true;
         start = comma + 1;
@@ -118,20 +149,22 @@ std::uint32_t FromFourBytes(std::string_view bytes) {
     return v;
 }
 
+// One pass over the text; each value goes straight into its key's section.
 class Parser {
 public:
-    Parser(std::string_view text, std::string_view root) : lines_(SplitLines(text)), root_(root) {}
+    Parser(std::string_view text, std::string_view root) : lines_(text), root_(root) {}
 
     std::optional<RegTree> run() {
-        size_t i = 0;
-        while (i < lines_.size() && Trim(lines_[i]).empty())
-            ++i;
-        if (i == lines_.size()) return RegTree{}; // an empty file holds no settings
-        if (TrimRight(lines_[i]) != kHeader) return std::nullopt;
-        for (++i; i < lines_.size(); ++i) {
-            std::string_view line = TrimLeft(lines_[i]);
+        std::string_view line;
+        bool ended = false;
+        do {
+            if (!lines_.next(line, ended)) return RegTree{}; // an empty file holds no settings
+        } while (Trim(line).empty());
+        if (TrimRight(line) != kHeader) return std::nullopt;
+        while (lines_.next(line, ended)) {
+            line = TrimLeft(line);
             if (line.empty() || line.front() == ';') continue;
-            bool ok = line.front() == '[' ? readSection(line) : readValue(line, i);
+            bool ok = line.front() == '[' ? readSection(line) : readValue(line, ended);
             if (!ok) return std::nullopt;
         }
         return std::move(tree_);
@@ -145,13 +178,13 @@ private:
         if (!StartsWithNoCase(name, root_)) return false;
         name.remove_prefix(root_.size());
         if (!name.empty() && name.front() != '\\') return false; // another root
-        key_ = NormalizeKeyPath(name);
-        inSection_ = true;
-        return tree_.addSection(key_) != RegEdit::Refused;
+        if (tree_.addSection(name) == RegEdit::Refused) return false;
+        section_ = tree_.keyIndex(name);
+        return section_ != RegTree::npos;
     }
 
-    bool readValue(std::string_view line, size_t& index) {
-        if (!inSection_) return false;
+    bool readValue(std::string_view line, bool ended) {
+        if (section_ == RegTree::npos) return false;
         RegValue value;
         size_t pos = 0;
         if (line.front() == '@') {
@@ -162,12 +195,12 @@ private:
         std::string_view rest = TrimLeft(line.substr(pos));
         if (rest.empty() || rest.front() != '=') return false;
         rest = TrimLeft(rest.substr(1));
-        if (!readData(rest, index, value)) return false;
+        if (!readData(rest, ended, value)) return false;
         // A second line for the same name replaces the first, as an import does.
-        return tree_.setValue(key_, std::move(value)) != RegEdit::Refused;
+        return tree_.setValueAt(section_, std::move(value)) != RegEdit::Refused;
     }
 
-    bool readData(std::string_view rest, size_t& index, RegValue& value) {
+    bool readData(std::string_view rest, bool ended, RegValue& value) {
         if (!rest.empty() && rest.front() == '"') {
             size_t pos = 0;
             if (!ReadQuoted(rest, pos, value.data)) return false;
@@ -177,8 +210,9 @@ private:
             return true;
         }
         if (StartsWithNoCase(rest, "dword:")) {
+            // Always all eight digits: fewer is a number cut short.
             std::uint32_t number = 0;
-            if (!ParseHexNumber(TrimRight(rest.substr(6)), 8, number)) return false;
+            if (!ParseHexNumber(TrimRight(rest.substr(6)), 8, true, number)) return false;
             value.type = kRegDword;
             value.data = FourBytes(number);
             return true;
@@ -189,28 +223,29 @@ private:
         if (!rest.empty() && rest.front() == '(') {
             size_t close = rest.find(')');
             if (close == std::string_view::npos) return false;
-            if (!ParseHexNumber(rest.substr(1, close - 1), 8, value.type)) return false;
+            if (!ParseHexNumber(rest.substr(1, close - 1), 8, false, value.type)) return false;
             rest.remove_prefix(close + 1);
         }
         if (rest.empty() || rest.front() != ':') return false;
         rest.remove_prefix(1);
         // Join continuation lines: a line ending in "\" goes on in the next.
-        std::string bytes;
         std::string_view piece = TrimRight(rest);
+        if (piece.empty() || piece.back() != '\\') return ParseHexBytes(piece, ended, value.data);
+        std::string bytes;
         while (!piece.empty() && piece.back() == '\\') {
             bytes.append(piece.substr(0, piece.size() - 1));
-            if (++index >= lines_.size()) return false;
-            piece = Trim(lines_[index]);
+            std::string_view next;
+            if (!ended || !lines_.next(next, ended)) return false;
+            piece = Trim(next);
         }
         bytes.append(piece);
-        return ParseHexBytes(bytes, value.data);
+        return ParseHexBytes(bytes, ended, value.data);
     }
 
-    std::vector<std::string_view> lines_;
+    LineReader lines_;
     std::string_view root_;
     RegTree tree_;
-    std::string key_;
-    bool inSection_ = false;
+    size_t section_ = RegTree::npos;
 };
 
 std::string FormatData(const RegValue& v, size_t lineStart) {

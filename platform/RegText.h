@@ -16,6 +16,12 @@
 // written as hex(N) bytes, wrapped with "\" continuation lines. Readers accept
 // CR LF, lone CR and lone LF line ends, a UTF-8 byte order mark, ";" comment
 // lines and "hex:" for type 3.
+//
+// Every value must have its whole form: a text its closing quote, a dword all
+// eight hex digits, each hex byte two digits, a "\" continuation a next line.
+// So a file cut short in the middle of a value is damaged, not read as a
+// shorter value. (A comma after the last hex byte is accepted only on a line
+// that has its line end.)
 #include "platform/RegTree.h"
 
 #include <optional>

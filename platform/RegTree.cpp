@@ -10,12 +10,13 @@ char FoldAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// True when `path` is `parent` itself or a key below it.
-bool IsAtOrBelow(std::string_view path, std::string_view parent) {
-    if (parent.empty()) return true;
-    if (path.size() < parent.size()) return false;
-    if (!SameKeyPath(path.substr(0, parent.size()), parent)) return false;
-    return path.size() == parent.size() || path[parent.size()] == '\\';
+// The form of a normalized key path under which it is indexed: ASCII
+// letters in lower case, as key paths compare.
+std::string FoldKeyPath(std::string_view path) {
+    std::string folded(path);
+    for (char& c : folded)
+        c = FoldAscii(c);
+    return folded;
 }
 
 // Length of the UTF-8 sequence that starts with `lead`, 0 when it cannot start one.
@@ -79,36 +80,41 @@ bool IsPlainText(std::string_view text) {
 }
 
 bool RegTree::hasKey(std::string_view path) const {
-    std::string norm = NormalizeKeyPath(path);
-    if (norm.empty()) return true;
-    return std::any_of(keys_.begin(), keys_.end(),
-                       [&](const RegKey& k) { return IsAtOrBelow(k.path, norm); });
+    const std::string folded = FoldKeyPath(NormalizeKeyPath(path));
+    return folded.empty() || sectionIndex_.contains(folded) || levels_.contains(folded);
+}
+
+std::size_t RegTree::keyIndex(std::string_view path) const {
+    auto it = sectionIndex_.find(FoldKeyPath(NormalizeKeyPath(path)));
+    return it == sectionIndex_.end() ? npos : it->second;
 }
 
 const RegKey* RegTree::findKey(std::string_view path) const {
-    return const_cast<RegTree*>(this)->section(path);
+    const std::size_t index = keyIndex(path);
+    return index == npos ? nullptr : &keys_[index];
 }
 
 const RegValue* RegTree::findValue(std::string_view path, std::string_view name) const {
-    const RegKey* key = findKey(path);
-    if (!key) return nullptr;
-    auto it = std::find_if(key->values.begin(), key->values.end(),
-                           [&](const RegValue& v) { return v.name == name; });
-    return it == key->values.end() ? nullptr : &*it;
-}
-
-RegKey* RegTree::section(std::string_view path) {
-    std::string norm = NormalizeKeyPath(path);
-    auto it = std::find_if(keys_.begin(), keys_.end(),
-                           [&](const RegKey& k) { return SameKeyPath(k.path, norm); });
-    return it == keys_.end() ? nullptr : &*it;
+    const std::size_t index = keyIndex(path);
+    if (index == npos) return nullptr;
+    auto it = valueIndex_[index].find(name);
+    return it == valueIndex_[index].end() ? nullptr : &keys_[index].values[it->second];
 }
 
 RegEdit RegTree::addSection(std::string_view path) {
     std::string norm = NormalizeKeyPath(path);
     if (!IsStorableName(norm)) return RegEdit::Refused;
-    if (section(norm)) return RegEdit::Unchanged;
+    std::string folded = FoldKeyPath(norm);
+    if (sectionIndex_.contains(folded)) return RegEdit::Unchanged;
+    // Every level above the key exists from now on. Once a level is known,
+    // so are all above it.
+    for (size_t slash = folded.rfind('\\'); slash != std::string::npos && slash > 0;
+         slash = folded.rfind('\\', slash - 1)) {
+        if (!levels_.insert(folded.substr(0, slash)).second) break;
+    }
+    sectionIndex_.emplace(std::move(folded), keys_.size());
     keys_.push_back(RegKey{std::move(norm), {}});
+    valueIndex_.emplace_back();
     return RegEdit::Changed;
 }
 
@@ -120,7 +126,8 @@ RegEdit RegTree::createKey(std::string_view path) {
     size_t end = 0;
     while (end != std::string::npos && !norm.empty()) {
         end = norm.find('\\', end + 1);
-        if (addSection(norm.substr(0, end)) == RegEdit::Changed) result = RegEdit::Changed;
+        if (addSection(std::string_view(norm).substr(0, end)) == RegEdit::Changed)
+            result = RegEdit::Changed;
     }
     return result;
 }
@@ -128,25 +135,36 @@ RegEdit RegTree::createKey(std::string_view path) {
 RegEdit RegTree::setValue(std::string_view path, RegValue value) {
     if (!hasKey(path) || !IsStorableName(value.name)) return RegEdit::Refused;
     addSection(path); // an implied parent or the root has no section of its own yet
-    RegKey* key = section(path);
-    for (RegValue& v : key->values) {
-        if (v.name == value.name) {
-            if (v == value) return RegEdit::Unchanged;
-            v = std::move(value);
-            return RegEdit::Changed;
-        }
+    return setValueAt(keyIndex(path), std::move(value));
+}
+
+RegEdit RegTree::setValueAt(std::size_t index, RegValue value) {
+    if (index >= keys_.size() || !IsStorableName(value.name)) return RegEdit::Refused;
+    std::vector<RegValue>& values = keys_[index].values;
+    TextMap<std::size_t>& names = valueIndex_[index];
+    auto [it, added] = names.try_emplace(value.name, values.size());
+    if (added) {
+        values.push_back(std::move(value));
+        return RegEdit::Changed;
     }
-    key->values.push_back(std::move(value));
+    RegValue& v = values[it->second];
+    if (v == value) return RegEdit::Unchanged;
+    v = std::move(value);
     return RegEdit::Changed;
 }
 
 RegEdit RegTree::deleteValue(std::string_view path, std::string_view name) {
-    RegKey* key = section(path);
-    if (!key) return RegEdit::Unchanged;
-    auto it = std::find_if(key->values.begin(), key->values.end(),
-                           [&](const RegValue& v) { return v.name == name; });
-    if (it == key->values.end()) return RegEdit::Unchanged;
-    key->values.erase(it);
+    const std::size_t index = keyIndex(path);
+    if (index == npos) return RegEdit::Unchanged;
+    std::vector<RegValue>& values = keys_[index].values;
+    TextMap<std::size_t>& names = valueIndex_[index];
+    auto it = names.find(name);
+    if (it == names.end()) return RegEdit::Unchanged;
+    const std::size_t at = it->second;
+    names.erase(it);
+    values.erase(values.begin() + static_cast<std::ptrdiff_t>(at));
+    for (std::size_t i = at; i < values.size(); ++i)
+        names[values[i].name] = i;
     return RegEdit::Changed;
 }
 

@@ -3,9 +3,13 @@
 // settings file stores them. Key paths are case-insensitive (ASCII letters),
 // value names are exact. Values keep the order in which they were first
 // written; rewriting a value keeps its place.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace kes::platform {
@@ -44,6 +48,9 @@ public:
     // The key's own section, or nullptr when it has none.
     const RegKey* findKey(std::string_view path) const;
     const RegValue* findValue(std::string_view path, std::string_view name) const;
+    // The place of the key's own section in keys(), or npos.
+    std::size_t keyIndex(std::string_view path) const;
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
     // Creates the key and every missing level above it, each with its own
     // section.
@@ -54,12 +61,27 @@ public:
     // Adds or replaces the value; Refused when the key does not exist or the
     // name cannot be stored.
     RegEdit setValue(std::string_view path, RegValue value);
+    // The same for the section at `index` in keys() (a reader adding value
+    // after value to one key).
+    RegEdit setValueAt(std::size_t index, RegValue value);
     RegEdit deleteValue(std::string_view path, std::string_view name);
 
 private:
-    RegKey* section(std::string_view path);
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    template <typename T>
+    using TextMap = std::unordered_map<std::string, T, TextHash, std::equal_to<>>;
 
+    // Every lookup goes through these indexes, so that reading or changing
+    // one value costs the same in a large file as in a small one.
     std::vector<RegKey> keys_;
+    std::vector<TextMap<std::size_t>> valueIndex_; // per section: value name -> place in values
+    TextMap<std::size_t> sectionIndex_;            // folded key path -> place in keys_
+    std::unordered_set<std::string, TextHash, std::equal_to<>> levels_; // folded paths above a section
 };
 
 // "A\\B\" and "\A\B" name the same key as "A\B": empty levels are dropped.

@@ -2,6 +2,8 @@
 #include "common/Twips.h"
 #include "app/frmExplorer.h"
 #include "common/mRegistry.h"
+#include "platform/RegistryStore.h"
+#include "support/LockHolder.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempSettings.h"
 
@@ -38,7 +40,10 @@ private slots:
     void storedSettingsTakeEffect_data();
     void storedSettingsTakeEffect();
     void closingMinimizedKeepsStoredGeometry();
+    void damagedSettingsFileIsSetAsideAndDefaultsUsed_data();
     void damagedSettingsFileIsSetAsideAndDefaultsUsed();
+    void startUpAndCloseParseTheSettingsFileOnce();
+    void closeGivesUpOnAHeldSettingsLock();
     void controlTabCyclesTabs();
     void selectingShownTabKeepsPage();
     void splitterDragStopsAtMargins();
@@ -162,14 +167,24 @@ void frmExplorerTest::closingMinimizedKeepsStoredGeometry() {
     QCOMPARE(stored("HEIGHT"), std::string("<absent>"));
 }
 
+void frmExplorerTest::damagedSettingsFileIsSetAsideAndDefaultsUsed_data() {
+    QTest::addColumn<QByteArray>("content");
+    const QByteArray head = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Halvorn Technologies\\"
+                            "Kestrane Explorer]\r\n\"TOOLBARS\"=dword:00000000\r\n";
+    QTest::newRow("a line that is no registry text")
+        << head + "\"WIDTH\"=dword:00003000\r\nthis line is no registry text\r\n";
+    // A file cut in the middle of a number: never a window 0 twips wide.
+    QTest::newRow("cut in the middle of a number") << head + "\"WIDTH\"=dword:000";
+}
+
 void frmExplorerTest::damagedSettingsFileIsSetAsideAndDefaultsUsed() {
+    QFETCH(QByteArray, content);
     test::TempSettings settings;
     QDir().mkpath(QFileInfo(settings.storeFile()).path());
     {
         QFile f(settings.storeFile());
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Halvorn Technologies\\Kestrane "
-                "Explorer]\r\n\"WIDTH\"=dword:00003000\r\nthis line is no registry text\r\n");
+        f.write(content);
     }
     {
         frmExplorer w;
@@ -184,8 +199,75 @@ void frmExplorerTest::damagedSettingsFileIsSetAsideAndDefaultsUsed() {
     // The damaged text is kept aside whole; the new file holds the new values.
     QFile kept(QFileInfo(settings.storeFile()).path() + "/" + aside.first());
     QVERIFY(kept.open(QIODevice::ReadOnly));
-    QVERIFY(kept.readAll().contains("this line is no registry text"));
+    QCOMPARE(kept.readAll(), content);
     QCOMPARE(stored("TOOLBARS"), std::string("3"));
+}
+
+// A large settings file is read once for the whole start-up, and the save at
+// close uses what was read instead of reading it again.
+void frmExplorerTest::startUpAndCloseParseTheSettingsFileOnce() {
+    test::TempSettings settings;
+    QDir().mkpath(QFileInfo(settings.storeFile()).path());
+    {
+        QByteArray text = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Halvorn Technologies\\"
+                          "Kestrane Explorer]\r\n\"WIDTH\"=dword:00002ee0\r\n"
+                          "\"HEIGHT\"=dword:00002328\r\n\"TOOLSIZE\"=\"Small\"\r\n"
+                          "\"STATUS\"=dword:00000000\r\n\"TIPS\"=dword:00000000\r\n";
+        for (const char* kind : {"DSA", "DAA", "DDA"}) {
+            text += QByteArray("\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Halvorn Technologies\\"
+                               "Kestrane Explorer\\") + kind + "]\r\n";
+            for (int i = 0; i < 200; ++i)
+                text += "\"" + QByteArray(kind) + " area " + QByteArray::number(i) + "\"=\"" +
+                        QDir::tempPath().toUtf8() + "/\"\r\n";
+        }
+        QFile f(settings.storeFile());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    const unsigned long start = platform::RegistryStore::ParseCount();
+    {
+        frmExplorer w;
+        w.Form_Load();
+        QCOMPARE(w.width(), TwipsToPixels(12000));
+        QVERIFY(w.statusBar()->isHidden());
+        QCOMPARE(platform::RegistryStore::ParseCount() - start, 1ul);
+        w.close();
+        QVERIFY(w.SavedOnce());
+    }
+    QCOMPARE(stored("STATUS"), std::string("0"));
+    QCOMPARE(stored("VERSION"), std::string("1.0.0"));
+    QCOMPARE(platform::RegistryStore::ParseCount() - start, 1ul);
+}
+
+// Another program holds the settings lock when the window closes: the window
+// waits a short time, says once that the settings could not be saved, and
+// closes; the file stays as it was.
+void frmExplorerTest::closeGivesUpOnAHeldSettingsLock() {
+    test::TempSettings settings;
+    store("WIDTH", "10500");
+    QFile file(settings.storeFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    test::ScriptedMessages messages;
+    messages.expect("Kestrane Explorer", MsgAnswer::Ok, "could not be saved");
+    {
+        frmExplorer w;
+        w.Form_Load();
+        test::LockHolder other(settings.hiveFile() + ".lock");
+        QVERIFY(other.holding());
+        w.resize(w.width() + 40, w.height() + 40);
+        w.close();
+        QVERIFY(w.SavedOnce());
+        // Closed while the other program still held the lock.
+        QVERIFY(other.stillHolding());
+    }
+    QCOMPARE(messages.shown().size(), size_t(1));
+    QVERIFY(messages.allShown());
+    QCOMPARE(messages.unexpected(), 0);
+    QVERIFY(messages.shown().front().text.contains(settings.storeFile()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
 }
 
 void frmExplorerTest::controlTabCyclesTabs() {

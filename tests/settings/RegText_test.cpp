@@ -209,3 +209,84 @@ TEST(RegText, DamagedTextIsRefusedAsAWhole) {
     for (const auto& c : cases)
         EXPECT_FALSE(ParseRegText(c.text, kRoot).has_value()) << c.why;
 }
+
+// A value must have its whole form; a file cut in the middle of one (the
+// last line without its end) is damaged, never read as a shorter value.
+TEST(RegText, AValueWithoutItsWholeFormIsDamage) {
+    const std::string head = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\K]\r\n\"first\"=\"kept\"\r\n";
+    const struct {
+        const char* why;
+        std::string tail;
+    } cases[] = {
+        {"dword cut at the end of the file", "\"WIDTH\"=dword:000"},
+        {"dword of seven digits", "\"WIDTH\"=dword:0000001\r\n"},
+        {"dword of one digit", "\"WIDTH\"=dword:1\r\n"},
+        {"dword with a 0x", "\"WIDTH\"=dword:0x00000f\r\n"},
+        {"dword with a sign", "\"WIDTH\"=dword:-0000001\r\n"},
+        {"dword with a blank inside", "\"WIDTH\"=dword:0000 001\r\n"},
+        {"dword keyword cut", "\"WIDTH\"=dwo"},
+        {"cut after the equals sign", "\"WIDTH\"="},
+        {"name cut", "\"WID"},
+        {"text cut", "\"a\"=\"/home/us"},
+        {"text cut after a backslash", "\"a\"=\"C:\\"},
+        {"section cut", "[HKEY_CURRENT_USER\\Sof"},
+        {"hex byte of one digit", "\"b\"=hex:01,2\r\n"},
+        {"hex byte cut at the end of the file", "\"b\"=hex:01,0"},
+        {"hex list cut after a comma", "\"b\"=hex:01,02,"},
+        {"hex(N) cut in a byte", "\"b\"=hex(2):41,0"},
+        {"hex(N) without a type", "\"b\"=hex():41\r\n"},
+        {"hex(N) cut in the type", "\"b\"=hex(2"},
+        {"hex continuation cut in a byte", "\"b\"=hex:01,\\\r\n  0"},
+        {"hex continuation then a lone CR", "\"b\"=hex:01,\\\r"},
+        {"hex byte with a sign", "\"b\"=hex:+1\r\n"},
+    };
+    ASSERT_TRUE(ParseRegText(head, kRoot).has_value());
+    for (const auto& c : cases)
+        EXPECT_FALSE(ParseRegText(head + c.tail, kRoot).has_value()) << c.why;
+}
+
+// What is whole stays readable, with every line end, in first-written order.
+TEST(RegText, WholeValuesAtTheEdgesAreRead) {
+    const struct {
+        const char* why;
+        std::string line;
+        RegValue expected;
+    } cases[] = {
+        {"largest dword", "\"n\"=dword:ffffffff", {"n", kRegDword, Bytes({0xff, 0xff, 0xff, 0xff})}},
+        {"upper-case dword", "\"n\"=DWORD:0000FFFF", {"n", kRegDword, Bytes({0xff, 0xff, 0, 0})}},
+        {"dword with blanks after it", "\"n\"=dword:00000010  ", {"n", kRegDword, Bytes({16, 0, 0, 0})}},
+        {"empty text", "\"t\"=\"\"", {"t", kRegSz, Text("")}},
+        {"escaped quotes and backslashes", "\"t\"=\"a \\\"b\\\" \\\\c\\\\\"",
+         {"t", kRegSz, Text("a \"b\" \\c\\")}},
+        {"escapes in the name", "\"x \\\"y\\\"\"=\"z\"", {"x \"y\"", kRegSz, Text("z")}},
+        {"empty hex", "\"b\"=hex:", {"b", kRegBinary, ""}},
+        {"empty hex(0)", "\"b\"=hex(0):", {"b", kRegNone, ""}},
+        {"hex bytes with blanks", "\"b\"=hex:0a, FF ,10", {"b", kRegBinary, Bytes({10, 255, 16})}},
+        {"hex over two lines", "\"b\"=hex(2):41,\\\r\n  42,00", {"b", kRegExpandSz, std::string("AB\0", 3)}},
+        {"hex ending in a comma", "\"b\"=hex:01,02,\r\n", {"b", kRegBinary, Bytes({1, 2})}},
+    };
+    for (const auto& c : cases) {
+        for (std::string_view eol : {"\r\n", "\n", "\r"}) {
+            const std::string text = ReplaceAll("REGEDIT4\r\n[HKEY_CURRENT_USER\\K]\r\n\"z\"=\"1\"\r\n" +
+                                                    c.line + "\r\n\"a\"=\"2\"\r\n",
+                                                "\r\n", eol);
+            std::optional<RegTree> tree = ParseRegText(text, kRoot);
+            ASSERT_TRUE(tree.has_value()) << c.why;
+            const RegKey* key = tree->findKey("K");
+            ASSERT_NE(key, nullptr);
+            ASSERT_EQ(key->values.size(), 3u) << c.why;
+            EXPECT_EQ(key->values[0].name, "z");
+            EXPECT_EQ(key->values[1], c.expected) << c.why;
+            EXPECT_EQ(key->values[2].name, "a");
+        }
+        // The same line as the last of a file without a final line end.
+        std::string last = "REGEDIT4\r\n[HKEY_CURRENT_USER\\K]\r\n" + c.line;
+        while (!last.empty() && (last.back() == '\n' || last.back() == '\r'))
+            last.pop_back();
+        if (c.line.find(",\r\n") != std::string::npos) continue; // the comma would end the file
+        std::optional<RegTree> tree = ParseRegText(last, kRoot);
+        ASSERT_TRUE(tree.has_value()) << c.why << " at the end of the file";
+        ASSERT_NE(tree->findValue("K", c.expected.name), nullptr);
+        EXPECT_EQ(*tree->findValue("K", c.expected.name), c.expected) << c.why;
+    }
+}

@@ -35,6 +35,12 @@ TEST(RegTree, ValuesKeepTheirFirstWrittenPlace) {
     EXPECT_EQ(tree.setValue("K", Text("a", "2")), RegEdit::Changed);
     EXPECT_EQ(tree.setValue("K", Text("a", "2")), RegEdit::Unchanged);
     EXPECT_EQ(tree.deleteValue("K", "c"), RegEdit::Changed);
+    // The values after the deleted one are still found by their names.
+    for (const char* name : {"a", "b"}) {
+        ASSERT_NE(tree.findValue("K", name), nullptr) << name;
+        EXPECT_EQ(tree.findValue("K", name)->name, name);
+    }
+    EXPECT_EQ(tree.findValue("K", "c"), nullptr);
     tree.setValue("K", Text("c", "3"));
     std::vector<std::string> order;
     for (const RegValue& v : tree.findKey("K")->values)

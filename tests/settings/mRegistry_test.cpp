@@ -300,3 +300,41 @@ TEST_F(mRegistryTest, CreateFolderLevelsMakesEveryMissingLevel) {
     EXPECT_TRUE(CreateFolderLevels(base, base + "names with spaces/-dash/é/"));
     EXPECT_TRUE(fs::is_directory(base + "names with spaces/-dash/é"));
 }
+
+// Several program values written in one go leave the file exactly as the
+// same values written one by one would, from any starting file.
+TEST_F(mRegistryTest, WritingValuesTogetherStoresWhatOneByOneWould) {
+    const std::vector<ProgramValue> values = {
+        {"VERSION", "1.0.0", REG_SZ},  {"STATE", "0", REG_DWORD},
+        {"WIDTH", "10500.5", REG_DWORD}, {"TOP", "not a number", REG_DWORD},
+        {"LEFT", "-15", REG_DWORD},    {"STATE", "2", REG_DWORD},
+        {"OTHER", "x", 3},
+    };
+    const std::string hand = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Halvorn Technologies\\"
+                             "Kestrane Explorer]\r\n\"WIDTH\"=dword:00000001\r\n\"Z\"=\"z\"\r\n";
+    const std::string longValue = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Halvorn Technologies\\"
+                                  "Kestrane Explorer]\r\n\"STATE\"=\"" + std::string(2000, 'x') +
+                                  "\"\r\n";
+    for (const std::string& start : {std::string(), hand, longValue}) {
+        fs::remove_all(storeFolder());
+        if (!start.empty()) {
+            fs::create_directories(storeFolder());
+            WriteText(hiveFile(), start);
+        }
+        for (const ProgramValue& v : values)
+            WriteProgramValue("", v.name, v.value, v.type);
+        const std::string oneByOne = ReadText(hiveFile());
+
+        fs::remove_all(storeFolder());
+        if (!start.empty()) {
+            fs::create_directories(storeFolder());
+            WriteText(hiveFile(), start);
+        }
+        EXPECT_EQ(WriteProgramValues(values), SaveResult::Saved);
+        EXPECT_EQ(ReadText(hiveFile()), oneByOne);
+    }
+    EXPECT_EQ(QueryValue(Root::CurrentUser, ProgramKey, "WIDTH").text, "10500");
+    EXPECT_EQ(QueryValue(Root::CurrentUser, ProgramKey, "STATE").text, "2");
+    EXPECT_FALSE(QueryValue(Root::CurrentUser, ProgramKey, "TOP").found);
+    EXPECT_EQ(SettingsFilePath(), hiveFile());
+}
