@@ -49,9 +49,10 @@ public:
             r.name = names_.back();
             r.folder = folders_.back();
             r.bytes = static_cast<std::uint64_t>(std::exp2(logSize(rng)));
-            r.modified = second(rng) * 1'000'000'000LL;
-            r.created = r.modified - 86'400'000'000'000LL;
-            r.accessed = r.modified + 60'000'000'000LL;
+            const std::int64_t s = second(rng);
+            r.modified = platform::AtSeconds(s);
+            r.created = platform::AtSeconds(s - 86'400);
+            r.accessed = platform::AtSeconds(s + 60);
             r.kind = RowKind::File;
         }
     }

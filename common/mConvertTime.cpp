@@ -1,41 +1,60 @@
 #include "common/mConvertTime.h"
 
-#include <QDateTime>
+#include <QDate>
 #include <QLocale>
-#include <QTimeZone>
 
-#include <ctime>
 #include <unordered_map>
 
 namespace kes::mConvertTime {
-
-QDateTime FileTimeToLocal(platform::FileTime t) {
-    if (!platform::IsSet(t)) return {};
-    constexpr std::int64_t kNsPerMs = 1'000'000;
-    std::int64_t ms = t / kNsPerMs;
-    if (t % kNsPerMs < 0) --ms;
-    return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()).toLocalTime();
-}
-
 namespace {
 
-// The short date of a calendar day in the current locale. Asking the locale
-// for every row of a big list or export is slow, and the rows of one list
-// share few days, so the texts are kept per day (and per locale, which tests
-// change).
-QString DayText(int year, int month, int day) {
+// The locale's short date of a day whose year QDate cannot hold: the text of
+// the same day in the same place of the 400-year cycle (same weekday, same
+// leap day) near 2000, with that year's digits replaced by the year shown
+// (`shownYear`, counted as QDate counts). A two-digit year ("yy") is the same
+// in both and is left alone.
+QString FarDayText(const QLocale& locale, std::int64_t year, std::int64_t shownYear, int month,
+                   int day) {
+    const int standIn = int(((year % 400) + 400) % 400) + 2000;
+    QString text = locale.toString(QDate(standIn, month, day), QLocale::ShortFormat);
+    QLocale digits = locale;
+    digits.setNumberOptions(QLocale::OmitGroupSeparator);
+    const QString standInDigits = digits.toString(standIn);
+    const qsizetype at = text.indexOf(standInDigits);
+    if (at >= 0) text.replace(at, standInDigits.size(), digits.toString(qlonglong(shownYear)));
+    return text;
+}
+
+// The short date of a calendar day (astronomical year: 0 is 1 BC) in the
+// current locale.
+QString DayTextUncached(const QLocale& locale, std::int64_t year, int month, int day) {
+    // QDate counts years as historians do, without a year 0.
+    const std::int64_t qdateYear = year <= 0 ? year - 1 : year;
+    if (qdateYear < std::numeric_limits<int>::min() || qdateYear > std::numeric_limits<int>::max())
+        return FarDayText(locale, year, qdateYear, month, day);
+    return locale.toString(QDate(int(qdateYear), month, day), QLocale::ShortFormat);
+}
+
+// Asking the locale for every row of a big list or export is slow, and the
+// rows of one list share few days, so the texts are kept per day (and per
+// locale, which tests change).
+QString DayText(std::int64_t year, int month, int day) {
     thread_local QLocale cachedLocale;
-    thread_local std::unordered_map<int, QString> cache;
+    thread_local std::unordered_map<std::int64_t, QString> cache;
     const QLocale locale;
     if (!(locale == cachedLocale)) {
         cachedLocale = locale;
         cache.clear();
     }
-    const int key = (year * 13 + month) * 32 + day;
+    // Years within about ±10^16 have a key of their own; farther ones are
+    // made every time.
+    constexpr std::int64_t kKeyedYears = std::int64_t(1) << 53;
+    if (year <= -kKeyedYears || year >= kKeyedYears) return DayTextUncached(locale, year, month, day);
+    const std::int64_t key = (year * 13 + month) * 32 + day;
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
     if (cache.size() > 100000) cache.clear();
-    QString text = locale.toString(QDate(year, month, day), QLocale::ShortFormat);
+    QString text = DayTextUncached(locale, year, month, day);
     cache.emplace(key, text);
     return text;
 }
@@ -44,25 +63,14 @@ QString DayText(int year, int month, int day) {
 
 QString FileTimeToText(platform::FileTime t) {
     if (!platform::IsSet(t)) return {};
-    constexpr std::int64_t kNsPerSec = 1'000'000'000;
-    std::int64_t sec = t / kNsPerSec;
-    if (t % kNsPerSec < 0) --sec;
-    const std::time_t when = static_cast<std::time_t>(sec);
-    std::tm local{};
-    if (!localtime_r(&when, &local)) {
-        // Outside what the C library converts: the slower general way.
-        const QDateTime dt = FileTimeToLocal(t);
-        if (!dt.isValid()) return {};
-        return QLocale().toString(dt.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-               dt.time().toString(QStringLiteral("HH:mm"));
-    }
-    QString text = DayText(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    const platform::LocalTimeParts local = platform::LocalTimeOf(t.seconds);
+    QString text = DayText(local.year, local.month, local.day);
     const char hm[] = {' ',
-                       char('0' + local.tm_hour / 10),
-                       char('0' + local.tm_hour % 10),
+                       char('0' + local.hour / 10),
+                       char('0' + local.hour % 10),
                        ':',
-                       char('0' + local.tm_min / 10),
-                       char('0' + local.tm_min % 10)};
+                       char('0' + local.minute / 10),
+                       char('0' + local.minute % 10)};
     text.append(QLatin1StringView(hm, sizeof hm));
     return text;
 }

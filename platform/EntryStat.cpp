@@ -11,7 +11,7 @@ constexpr unsigned kWantedFields = STATX_TYPE | STATX_MODE | STATX_NLINK | STATX
                                    STATX_ATIME | STATX_MTIME | STATX_BTIME;
 
 FileTime ToFileTime(const struct statx_timestamp& t) {
-    return static_cast<FileTime>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+    return AtSeconds(t.tv_sec, static_cast<std::int32_t>(t.tv_nsec));
 }
 
 bool StatxInto(int dirFd, const char* name, int flags, EntryStat& out) {

@@ -9,23 +9,55 @@
 
 namespace kes {
 
-// One row: 56 bytes plus its name bytes in the arena.
+namespace {
+
+// The slot of a date column in a row's times; -1 for any other column.
+constexpr int TimeSlot(ResultColumn c) {
+    switch (c) {
+    case ResultColumn::Modified: return 0;
+    case ResultColumn::Created: return 1;
+    case ResultColumn::Accessed: return 2;
+    default: return -1;
+    }
+}
+
+} // namespace
+
+// One row: 56 bytes plus its name bytes in the arena. A time keeps its whole
+// seconds only (the columns show and sort by the minute), and whether it is
+// set is a bit of its own, so that every second a file system can store
+// stays a time.
 struct ResultModel::Row {
     const char* name;
     std::uint64_t bytes;
-    platform::FileTime modified;
-    platform::FileTime created;
-    platform::FileTime accessed;
+    std::int64_t seconds[3]; // modified, created, accessed
     std::uint32_t nameLen;
     std::uint32_t folder;
     std::uint32_t type; // 0: none given
     RowKind kind;
     bool checked;
+    std::uint8_t timesSet; // bit i: seconds[i] holds a time
+
+    void setTime(int slot, platform::FileTime t) {
+        if (platform::IsSet(t)) {
+            seconds[slot] = t.seconds;
+            timesSet |= std::uint8_t(1u << slot);
+        } else {
+            seconds[slot] = 0;
+            timesSet &= std::uint8_t(~(1u << slot));
+        }
+    }
+    [[nodiscard]] platform::FileTime time(int slot) const {
+        if (slot < 0 || !(timesSet & (1u << slot))) return platform::kNoTime;
+        return platform::AtSeconds(seconds[slot]);
+    }
 };
 
 // Rows in fixed blocks: appending never moves a row and never copies the
 // whole list, and no block is more than one block too large.
 class ResultModel::RowStore {
+    static_assert(sizeof(void*) != 8 || sizeof(Row) == 56, "a row stays compact");
+
 public:
     static constexpr std::size_t kBlockShift = 13;
     static constexpr std::size_t kBlockRows = std::size_t(1) << kBlockShift;
@@ -222,9 +254,9 @@ void ResultModel::appendRows(std::span<const ResultRowData> rows) {
         r.folder = internFolder(folder);
         r.type = internType(d.type);
         r.bytes = d.bytes;
-        r.modified = d.modified;
-        r.created = d.created;
-        r.accessed = d.accessed;
+        r.setTime(TimeSlot(ResultColumn::Modified), d.modified);
+        r.setTime(TimeSlot(ResultColumn::Created), d.created);
+        r.setTime(TimeSlot(ResultColumn::Accessed), d.accessed);
         r.kind = d.kind;
         r.checked = false;
         rows_->push(r);
@@ -345,11 +377,9 @@ QString ResultModel::storedText(std::uint32_t s, ResultColumn c) const {
     case ResultColumn::Type:
         return typeText(s);
     case ResultColumn::Modified:
-        return mConvertTime::FileTimeToText(r.modified);
     case ResultColumn::Created:
-        return mConvertTime::FileTimeToText(r.created);
     case ResultColumn::Accessed:
-        return mConvertTime::FileTimeToText(r.accessed);
+        return mConvertTime::FileTimeToText(r.time(TimeSlot(c)));
     }
     return {};
 }
@@ -386,17 +416,7 @@ std::uint64_t ResultModel::storedBytes(std::uint32_t s) const {
 }
 
 platform::FileTime ResultModel::storedTime(std::uint32_t s, ResultColumn dateColumn) const {
-    const Row& r = rows_->at(s);
-    switch (dateColumn) {
-    case ResultColumn::Modified:
-        return r.modified;
-    case ResultColumn::Created:
-        return r.created;
-    case ResultColumn::Accessed:
-        return r.accessed;
-    default:
-        return platform::kNoTime;
-    }
+    return rows_->at(s).time(TimeSlot(dateColumn));
 }
 
 QString ResultModel::text(int row, int column) const {

@@ -103,6 +103,7 @@ public:
     [[nodiscard]] QString iconKey(int row) const;
     [[nodiscard]] RowKind rowKind(int row) const;
     [[nodiscard]] std::uint64_t bytes(int row) const;
+    // A date column's time in whole seconds (the list keeps no fraction).
     [[nodiscard]] platform::FileTime time(int row, ResultColumn dateColumn) const;
     // The raw bytes of the name (folder list: the display path) and of the
     // folder, for file-system calls.

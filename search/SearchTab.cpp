@@ -57,7 +57,8 @@ private:
 };
 
 mSearch::CalendarDate CalendarDateOf(const QDate& d) {
-    return {d.year(), d.month(), d.day()};
+    // QDate has no year 0: its year -1 is the search's year 0.
+    return {d.year() < 0 ? d.year() + 1 : d.year(), d.month(), d.day()};
 }
 
 } // namespace

@@ -340,12 +340,8 @@ private:
 } // namespace
 
 CalendarDate LocalDateOf(FileTime time) {
-    // Whole seconds, rounded down also before 1970.
-    std::time_t seconds = static_cast<std::time_t>(time / 1'000'000'000);
-    if (time % 1'000'000'000 < 0) --seconds;
-    std::tm local{};
-    if (!localtime_r(&seconds, &local)) return {};
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    const platform::LocalTimeParts local = platform::LocalTimeOf(time.seconds);
+    return {local.year, local.month, local.day};
 }
 
 bool DateMatches(FileTime time, const SearchState& state) {

@@ -37,9 +37,9 @@ struct SearchOptions {
 enum class DateTest : std::int16_t { None = 0, Before = 1, After = 2, Between = 3 };
 enum class TimeKind : std::int16_t { Modified = 0, Created = 1, Accessed = 2 };
 
-// A calendar date without a time of day.
+// A calendar date without a time of day (proleptic Gregorian, with a year 0).
 struct CalendarDate {
-    int Year = 1970;
+    std::int64_t Year = 1970;
     int Month = 1; // 1 to 12
     int Day = 1;   // 1 to 31
     auto operator<=>(const CalendarDate&) const = default;

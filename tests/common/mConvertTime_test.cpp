@@ -39,9 +39,11 @@ private:
     bool hadTz_ = false;
 };
 
-constexpr FileTime kSecond = 1'000'000'000LL;
+using kes::platform::AtSeconds;
+
 // 2024-03-05 14:07:59.9 UTC
-constexpr FileTime kMarch5 = 1709647679LL * kSecond + 900'000'000LL;
+constexpr std::int64_t kMarch5Seconds = 1709647679LL;
+constexpr FileTime kMarch5 = AtSeconds(kMarch5Seconds, 900'000'000);
 
 } // namespace
 
@@ -61,8 +63,9 @@ TEST_F(ConvertTime, ShortDateSpaceAndHourMinuteInLocalTime) {
         {"UTC0", QLocale(QLocale::English, QLocale::UnitedStates), kMarch5, "3/5/24 14:07"},
         {"KES-10", QLocale::c(), kMarch5, "6 Mar 2024 00:07"}, // UTC+10 rolls the date
         {"KES+5", QLocale::c(), kMarch5, "5 Mar 2024 09:07"},
-        {"UTC0", QLocale::c(), 0, "1 Jan 1970 00:00"},
-        {"UTC0", QLocale::c(), -1, "31 Dec 1969 23:59"}, // before the epoch rounds down
+        {"UTC0", QLocale::c(), AtSeconds(0), "1 Jan 1970 00:00"},
+        // One nanosecond before the epoch rounds down.
+        {"UTC0", QLocale::c(), AtSeconds(-1, 999'999'999), "31 Dec 1969 23:59"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.zone) + " " + c.locale.name().toStdString() + " " + c.expected);
@@ -73,9 +76,12 @@ TEST_F(ConvertTime, ShortDateSpaceAndHourMinuteInLocalTime) {
 }
 
 TEST_F(ConvertTime, MinuteKeyOrdersLikeTheShownMinute) {
-    EXPECT_EQ(FileTimeMinute(kMarch5), FileTimeMinute(kMarch5 - 59 * kSecond));
-    EXPECT_LT(FileTimeMinute(kMarch5), FileTimeMinute(kMarch5 + kSecond / 10));
-    EXPECT_EQ(FileTimeMinute(-1), -1);
-    EXPECT_EQ(FileTimeMinute(0), 0);
-    EXPECT_LT(FileTimeMinute(kNoTime), FileTimeMinute(-(1LL << 62)));
+    EXPECT_EQ(FileTimeMinute(kMarch5), FileTimeMinute(AtSeconds(kMarch5Seconds - 59)));
+    EXPECT_LT(FileTimeMinute(kMarch5), FileTimeMinute(AtSeconds(kMarch5Seconds + 1)));
+    EXPECT_EQ(FileTimeMinute(AtSeconds(-1, 999'999'999)), -1);
+    EXPECT_EQ(FileTimeMinute(AtSeconds(0)), 0);
+    EXPECT_LT(FileTimeMinute(kNoTime), FileTimeMinute(AtSeconds(INT64_MIN)));
+    // The first and the last second a file system can hold have minutes of their own.
+    EXPECT_EQ(FileTimeMinute(AtSeconds(INT64_MIN)), INT64_MIN / 60 - 1);
+    EXPECT_EQ(FileTimeMinute(AtSeconds(INT64_MAX)), INT64_MAX / 60);
 }

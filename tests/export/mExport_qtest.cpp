@@ -61,7 +61,7 @@ private:
 // Three search rows: a file, a file with a quote in its name and a folder.
 void FillSearchList(ResultModel& list) {
     using platform::FileTime;
-    const FileTime t = FileTime(1709647200) * 1000000000; // 2024-03-05 14:00 UTC
+    const FileTime t = platform::AtSeconds(1709647200); // 2024-03-05 14:00 UTC
     mSrchList::AddSearchRow(list, "one.txt", 1, "/data", "Text", t, t, t, RowKind::File);
     mSrchList::AddSearchRow(list, "two \"quoted\".txt", 1234567, "/data/sub", "Text", t,
                             platform::kNoTime, t, RowKind::File);
@@ -446,7 +446,7 @@ void mExportTest::awkwardNamesRoundTripAndMatchTheCommandLine() {
         struct stat st;
         QCOMPARE(::lstat(f[0].c_str(), &st), 0);
         const platform::FileTime mtime =
-            platform::FileTime(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+            platform::AtSeconds(st.st_mtim.tv_sec, std::int32_t(st.st_mtim.tv_nsec));
         QCOMPARE(QString::fromStdString(f[3]), mConvertTime::FileTimeToText(mtime));
         QCOMPARE(QString::fromStdString(f[4]), list.text(r, ResultColumn::Created));
         QCOMPARE(QString::fromStdString(f[5]), list.text(r, ResultColumn::Accessed));
@@ -518,7 +518,7 @@ void mExportTest::searchListsMatchTheCommandLine() {
             QVERIFY2(::lstat(full.c_str(), &st) == 0, full.c_str());
             QCOMPARE(f[1], S_ISDIR(st.st_mode) ? std::string("0") : std::to_string(st.st_size));
             const platform::FileTime mtime =
-                platform::FileTime(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+                platform::AtSeconds(st.st_mtim.tv_sec, std::int32_t(st.st_mtim.tv_nsec));
             QCOMPARE(QString::fromStdString(f[4]), mConvertTime::FileTimeToText(mtime));
             QCOMPARE(f[7], std::string());
         }

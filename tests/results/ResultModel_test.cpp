@@ -19,9 +19,13 @@ using platform::kNoTime;
 
 namespace {
 
-constexpr FileTime kMinute = 60'000'000'000LL;
-// 2024-03-05 14:07:00 UTC
-constexpr FileTime kMarch5 = 1709647620LL * 1'000'000'000LL;
+constexpr std::int64_t kMinute = 60;
+// 2024-03-05 14:07:00 UTC, in seconds
+constexpr std::int64_t kMarch5Seconds = 1709647620LL;
+constexpr FileTime kMarch5 = platform::AtSeconds(kMarch5Seconds);
+constexpr FileTime March5Plus(std::int64_t seconds) {
+    return platform::AtSeconds(kMarch5Seconds + seconds);
+}
 
 // Pins the locale and the time zone, so texts read as in the tables.
 class ResultListFixture : public ::testing::Test {
@@ -61,7 +65,7 @@ using Strings = std::vector<std::string>;
 TEST_F(ResultListFixture, FolderRowShowsItsPathSizeTypeAndDates) {
     ResultModel list(ResultModel::ListKind::Folders);
     mFldrList::AddFolderRow(list, "/home/ann/Documents", 1234567890, QStringLiteral("Folder"),
-                            kMarch5, kNoTime, kMarch5 + 61 * kMinute);
+                            kMarch5, kNoTime, March5Plus(61 * kMinute));
     mFldrList::AddFolderRow(list, "/", 1, QString(), kNoTime, kNoTime, kNoTime);
 
     ASSERT_EQ(list.columnCount(), 6);
@@ -225,9 +229,9 @@ TEST_F(ResultSorting, ANameClickBetweenTwoSizeClicksFlipsTheNextSizeSort) {
 }
 
 TEST_F(ResultSorting, DatesSortByTheMinuteWithEmptyDatesFirst) {
-    list.appendRows(std::vector{File("late", 1, kMarch5 + 2 * kMinute), File("none", 1, kNoTime),
-                                File("same1", 1, kMarch5 + 5'000'000'000LL),
-                                File("early", 1, kMarch5 - kMinute), File("same2", 1, kMarch5)});
+    list.appendRows(std::vector{File("late", 1, March5Plus(2 * kMinute)), File("none", 1, kNoTime),
+                                File("same1", 1, March5Plus(5)),
+                                File("early", 1, March5Plus(-kMinute)), File("same2", 1, kMarch5)});
     Click(ResultColumn::Modified);
     // same1 (14:07:05) and same2 (14:07:00) show the same minute and keep their order.
     EXPECT_EQ(Names(list), (Strings{"none", "early", "same1", "same2", "late"}));

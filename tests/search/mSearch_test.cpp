@@ -319,7 +319,7 @@ platform::FileTime LocalNoon(int y, int m, int d) {
     tm.tm_mday = d;
     tm.tm_hour = 12;
     tm.tm_isdst = -1;
-    return static_cast<platform::FileTime>(mktime(&tm)) * 1'000'000'000;
+    return platform::AtSeconds(mktime(&tm));
 }
 
 TEST(DateMatches, BoundsAreInclusiveWholeLocalDays) {
@@ -345,8 +345,8 @@ TEST(DateMatches, BoundsAreInclusiveWholeLocalDays) {
         {DateTest::Between, d1, d1, day(5), true}, // equal bounds: that day
         {DateTest::Between, d1, d1, day(6), false},
         // The last second of the bound day is still that day.
-        {DateTest::Before, d1, {}, LocalNoon(2024, 3, 5) + 43'199'000'000'000, true},
-        {DateTest::Before, d1, {}, LocalNoon(2024, 3, 5) + 43'201'000'000'000, false},
+        {DateTest::Before, d1, {}, platform::AtSeconds(LocalNoon(2024, 3, 5).seconds + 43'199), true},
+        {DateTest::Before, d1, {}, platform::AtSeconds(LocalNoon(2024, 3, 5).seconds + 43'201), false},
         {DateTest::After, d1, {}, platform::kNoTime, true}, // an unset time passes
         {DateTest::None, d1, {}, day(1), true},
         {static_cast<DateTest>(7), d1, {}, day(5), false},
@@ -366,9 +366,9 @@ TEST_F(SearchTree, DateCriteriaPickFilesByTheChosenTime) {
     t.File("dated/early.log");
     t.File("dated/mid.log");
     t.File("dated/late.log");
-    t.Times("dated/early.log", LocalNoon(2023, 1, 10) / 1'000'000'000);
-    t.Times("dated/mid.log", LocalNoon(2023, 1, 15) / 1'000'000'000);
-    t.Times("dated/late.log", LocalNoon(2023, 1, 20) / 1'000'000'000);
+    t.Times("dated/early.log", LocalNoon(2023, 1, 10).seconds);
+    t.Times("dated/mid.log", LocalNoon(2023, 1, 15).seconds);
+    t.Times("dated/late.log", LocalNoon(2023, 1, 20).seconds);
 
     SearchState state;
     state.Path = t.Path("dated");
