@@ -3,8 +3,7 @@
 #include "platform/VirtualFileSystems.h"
 
 #include <fcntl.h>
-#include <linux/openat2.h>
-#include <sys/syscall.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,10 +16,59 @@ namespace kes::platform {
 namespace {
 
 constexpr int kOpenFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-// Folders that keep their descriptor open for their children. Past this the
-// children are opened by their path below the root instead, so a very wide
-// and deep tree cannot run the process out of descriptors.
+// Folders that keep their descriptor open for their children. Past this a
+// folder closes its descriptor, and its children are reached again from an
+// open folder nearby (Walker::Reopen), so a very wide and deep tree cannot
+// run the process out of descriptors. A low descriptor limit lowers it.
 constexpr int kMaxHeldDescriptors = 256;
+
+int HeldDescriptorBudget() {
+    rlimit rl{};
+    if (getrlimit(RLIMIT_NOFILE, &rl) != 0 || rl.rlim_cur == RLIM_INFINITY)
+        return kMaxHeldDescriptors;
+    // A quarter of the limit, the rest for the program and the workers' own.
+    const auto quarter = static_cast<long long>(rl.rlim_cur / 4);
+    return static_cast<int>(std::clamp<long long>(quarter, 4, kMaxHeldDescriptors));
+}
+
+// The folder of `fd` is still the one first seen as `node`.
+bool SameFolder(int fd, const WalkFolder& node) {
+    EntryStat st;
+    return node.statKnown && StatFd(fd, st) && st.dev == node.stat.dev && st.ino == node.stat.ino;
+}
+
+// Whether a subfolder (dev, ino) is `folder` itself or one of its ancestors.
+bool IsOwnAncestor(const WalkFolder& folder, std::uint64_t dev, std::uint64_t ino) {
+    for (const WalkFolder* f = &folder; f; f = f->parent)
+        if (f->statKnown && f->stat.ino == ino && f->stat.dev == dev) return true;
+    return false;
+}
+
+const WalkFolder* CommonAncestor(const WalkFolder* a, const WalkFolder* b) {
+    while (a->depth > b->depth)
+        a = a->parent;
+    while (b->depth > a->depth)
+        b = b->parent;
+    while (a != b) {
+        a = a->parent;
+        b = b->parent;
+    }
+    return a;
+}
+
+// The last folder a worker read without leaving its descriptor to the
+// folder's children: the starting point for reaching a folder whose parent
+// is no longer open, as the next folder is usually close by.
+struct Cursor {
+    const WalkFolder* node = nullptr;
+    int fd = -1;
+    void Set(const WalkFolder* n, int newFd) {
+        if (fd >= 0) close(fd);
+        node = n;
+        fd = newFd;
+    }
+    ~Cursor() { Set(nullptr, -1); }
+};
 // A folder with at least this many entries has their stats fetched by every
 // thread that is free, in chunks of kStatChunk entries.
 constexpr std::size_t kSharedStatFrom = 2048;
@@ -39,7 +87,8 @@ class Walker {
 public:
     Walker(FolderVisitor& visitor, const std::atomic<bool>& cancel, int rootFd,
            const VirtualFileSystems& fileSystems)
-        : visitor_(visitor), cancel_(cancel), rootFd_(rootFd), fileSystems_(fileSystems) {}
+        : visitor_(visitor), cancel_(cancel), rootFd_(rootFd), fileSystems_(fileSystems),
+          descriptorBudget_(HeldDescriptorBudget()) {}
 
     void Run(WalkFolder* root, unsigned threads, const WalkOptions& options) {
         shareStats_ = options.statEveryEntry && threads > 1;
@@ -68,6 +117,7 @@ private:
     void WorkerLoop() {
         FolderListing listing;
         std::vector<WalkFolder*> found;
+        Cursor cursor;
         std::unique_lock lock(mutex_);
         for (;;) {
             workCv_.wait(lock,
@@ -92,7 +142,7 @@ private:
             if (folder->parent && cancel_.load(std::memory_order_relaxed))
                 ReleaseParent(*folder);
             else
-                Process(*folder, listing, found);
+                Process(*folder, listing, found, cursor);
             folder->finished.store(true, std::memory_order_release);
 
             lock.lock();
@@ -109,10 +159,11 @@ private:
         }
     }
 
-    void Process(WalkFolder& folder, FolderListing& listing, std::vector<WalkFolder*>& found) {
+    void Process(WalkFolder& folder, FolderListing& listing, std::vector<WalkFolder*>& found,
+                 Cursor& cursor) {
         int fd;
         if (folder.parent) {
-            fd = OpenFolder(folder);
+            fd = OpenFolder(folder, cursor);
             ReleaseParent(folder);
         } else {
             fd = dup(rootFd_);
@@ -136,12 +187,13 @@ private:
         AddSubfolders(folder, listing, found);
         folder.outcome = FolderOutcome::Read;
 
-        if (!found.empty() && heldDescriptors_.fetch_add(1) < kMaxHeldDescriptors) {
-            folder.unopenedChildren.store(static_cast<int>(found.size()));
-            folder.fd = fd; // closed by the last child to open
+        if (!found.empty() && heldDescriptors_.fetch_add(1) < descriptorBudget_) {
+            folder.fd.store(fd, std::memory_order_relaxed); // closed by the last child to open
+            folder.unopenedChildren.store(static_cast<int>(found.size()),
+                                          std::memory_order_release);
         } else {
             if (!found.empty()) heldDescriptors_.fetch_sub(1);
-            close(fd);
+            cursor.Set(&folder, fd);
         }
     }
 
@@ -150,15 +202,31 @@ private:
         for (std::size_t i = 0; i < listing.Size(); ++i) {
             if (listing.Kind(i) != EntryKind::Directory) continue;
             const EntryStat* st = listing.Stat(i);
-            if (!st || KindFromMode(st->mode) != EntryKind::Directory) continue;
+            // A subfolder of a folder that may be listed but not searched:
+            // known by name only, it cannot be entered.
+            const bool denied = !st && listing.StatDenied(i);
+            if (!denied && (!st || KindFromMode(st->mode) != EntryKind::Directory)) continue;
             auto child = std::make_unique<WalkFolder>();
             child->parent = &folder;
             child->name.assign(listing.Name(i));
             child->position = static_cast<std::uint32_t>(i);
-            child->stat = *st;
-            child->statKnown = true;
+            child->depth = folder.depth + 1;
             bool enter = true;
-            if (st->dev != folder.stat.dev) { // a mount point
+            if (denied) {
+                child->outcome = FolderOutcome::Unreadable;
+                child->finished.store(true, std::memory_order_relaxed);
+                enter = false;
+            } else {
+                child->stat = *st;
+                child->statKnown = true;
+            }
+            if (enter && IsOwnAncestor(folder, st->dev, st->ino)) {
+                // Mounted inside itself: walking it again would never end.
+                child->outcome = FolderOutcome::Loop;
+                child->finished.store(true, std::memory_order_relaxed);
+                enter = false;
+            }
+            if (enter && st->dev != folder.stat.dev) { // a mount point
                 switch (fileSystems_.ByDevice(st->dev)) {
                 case VirtualFileSystems::Verdict::Virtual:
                     child->outcome = FolderOutcome::Virtual;
@@ -196,46 +264,119 @@ private:
             job.listing->FetchStats(c * kStatChunk, (c + 1) * kStatChunk);
     }
 
-    int OpenFolder(const WalkFolder& folder) {
-        const WalkFolder& parent = *folder.parent;
-        if (parent.fd >= 0) return openat(parent.fd, folder.name.c_str(), kOpenFolderFlags);
-        // The parent did not keep its descriptor: resolve the path from the
-        // root, refusing a link anywhere on the way.
-        const std::string path = PathBelowRoot(folder);
-        open_how how{};
-        how.flags = kOpenFolderFlags;
-        how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
-        const int fd =
-            static_cast<int>(syscall(SYS_openat2, rootFd_, path.c_str(), &how, sizeof how));
-        if (fd < 0 && errno == ENOSYS) return openat(rootFd_, path.c_str(), kOpenFolderFlags);
+    int OpenFolder(const WalkFolder& folder, const Cursor& cursor) {
+        WalkFolder& parent = *folder.parent;
+        // A parent that kept its descriptor keeps it until this child has
+        // given it back.
+        const int parentFd = parent.fd.load(std::memory_order_acquire);
+        if (parentFd >= 0) return openat(parentFd, folder.name.c_str(), kOpenFolderFlags);
+        if (cursor.node == &parent) return openat(cursor.fd, folder.name.c_str(), kOpenFolderFlags);
+        const int reached = Reopen(parent, cursor);
+        if (reached < 0) return -1;
+        const int fd = openat(reached, folder.name.c_str(), kOpenFolderFlags);
+        const int error = errno;
+        close(reached);
+        errno = error;
         return fd;
     }
 
-    void ReleaseParent(const WalkFolder& folder) {
-        WalkFolder& parent = *folder.parent;
-        if (parent.fd >= 0 && parent.unopenedChildren.fetch_sub(1) == 1) {
-            close(parent.fd);
-            parent.fd = -1;
+    // A new descriptor of `target`, a folder read earlier whose descriptor
+    // was closed: from the worker's cursor up by ".." and down again, or down
+    // from the nearest ancestor still open (the root at worst), whichever
+    // takes fewer steps. Every folder reached is checked against the device
+    // and inode first seen, so a folder moved or swapped meanwhile is not
+    // entered: the child is then left unread, as one that cannot be opened.
+    int Reopen(WalkFolder& target, const Cursor& cursor) {
+        std::uint32_t viaCursor = UINT32_MAX;
+        const WalkFolder* common = nullptr;
+        if (cursor.node) {
+            common = CommonAncestor(cursor.node, &target);
+            viaCursor = (cursor.node->depth - common->depth) + (target.depth - common->depth);
+        }
+        // The nearest open ancestor, when it is closer than the cursor.
+        for (WalkFolder* a = target.parent; a && target.depth - a->depth < viaCursor;
+             a = a->parent) {
+            if (!Borrow(*a)) continue;
+            const int fd = Descend(a->fd.load(std::memory_order_relaxed), *a, target);
+            GiveBack(*a);
+            return fd;
+        }
+        if (cursor.node) {
+            const int up = Ascend(cursor.fd, *cursor.node, *common);
+            if (up >= 0) {
+                const int fd = Descend(up, *common, target);
+                close(up);
+                if (fd >= 0) return fd;
+            }
+        }
+        // The root's descriptor stays open for the whole walk.
+        const WalkFolder* root = &target;
+        while (root->parent)
+            root = root->parent;
+        return Descend(rootFd_, *root, target);
+    }
+
+    // A new descriptor of `to`, an ancestor of the folder `from` open as `fd`.
+    static int Ascend(int fd, const WalkFolder& from, const WalkFolder& to) {
+        int at = dup(fd);
+        for (const WalkFolder* f = &from; at >= 0 && f != &to; f = f->parent) {
+            const int up = openat(at, "..", kOpenFolderFlags);
+            close(at);
+            at = up;
+            if (at >= 0 && !SameFolder(at, *f->parent)) {
+                close(at);
+                at = -1;
+            }
+        }
+        return at;
+    }
+
+    // A new descriptor of `to`, a descendant of the folder `from` open as `fd`.
+    static int Descend(int fd, const WalkFolder& from, const WalkFolder& to) {
+        std::vector<const WalkFolder*> steps;
+        for (const WalkFolder* f = &to; f != &from; f = f->parent)
+            steps.push_back(f);
+        int at = dup(fd);
+        for (auto it = steps.rbegin(); at >= 0 && it != steps.rend(); ++it) {
+            const int down = openat(at, (*it)->name.c_str(), kOpenFolderFlags);
+            close(at);
+            at = down;
+            if (at >= 0 && !SameFolder(at, **it)) {
+                close(at);
+                at = -1;
+                errno = ESTALE;
+            }
+        }
+        return at;
+    }
+
+    // Borrows the descriptor of a folder that still keeps it open.
+    static bool Borrow(WalkFolder& folder) {
+        int users = folder.unopenedChildren.load(std::memory_order_acquire);
+        while (users > 0)
+            if (folder.unopenedChildren.compare_exchange_weak(users, users + 1,
+                                                              std::memory_order_acq_rel))
+                return true;
+        return false;
+    }
+
+    void GiveBack(WalkFolder& folder) {
+        if (folder.unopenedChildren.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            close(folder.fd.exchange(-1));
             heldDescriptors_.fetch_sub(1);
         }
     }
 
-    static std::string PathBelowRoot(const WalkFolder& folder) {
-        std::vector<const std::string*> names;
-        for (const WalkFolder* f = &folder; f->parent; f = f->parent)
-            names.push_back(&f->name);
-        std::string path;
-        for (auto it = names.rbegin(); it != names.rend(); ++it) {
-            if (!path.empty()) path += '/';
-            path += **it;
-        }
-        return path;
+    void ReleaseParent(const WalkFolder& folder) {
+        WalkFolder& parent = *folder.parent;
+        if (parent.fd.load(std::memory_order_acquire) >= 0) GiveBack(parent);
     }
 
     FolderVisitor& visitor_;
     const std::atomic<bool>& cancel_;
     const int rootFd_;
     const VirtualFileSystems& fileSystems_;
+    const int descriptorBudget_;
     std::atomic<int> heldDescriptors_{0};
 
     std::mutex mutex_;

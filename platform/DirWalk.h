@@ -10,9 +10,19 @@
 // - symbolic links are never followed: a link is an entry of its own;
 // - file systems of the kernel (proc, sysfs ...; see VirtualFileSystems.h)
 //   are never entered; other mounted file systems are;
-// - a folder that cannot be opened is kept as a node marked Unreadable;
-// - names are raw bytes; every folder is opened relative to its parent's
-//   descriptor and every entry stat'ed relative to its folder's.
+// - a folder that cannot be opened is kept as a node marked Unreadable, and
+//   so is a subfolder whose entry cannot even be stat'ed (its parent may be
+//   listed but not searched);
+// - a folder that is one of its own ancestors (a bind mount of a folder
+//   inside itself) is kept as a node marked Loop and not entered;
+// - names are raw bytes; every folder is opened relative to a descriptor of
+//   its parent and every entry stat'ed relative to its folder's. No path is
+//   ever resolved from the root, so a tree deeper than PATH_MAX is read
+//   whole. The walk keeps a bounded number of folders open; a folder whose
+//   parent was closed meanwhile is reached again one openat step at a time
+//   from an open folder nearby, each folder on the way checked against the
+//   device and inode first seen, so a folder swapped meanwhile is not
+//   entered.
 //
 // An engine that wants results in tree order while the walk still runs (the
 // search fills its list as it goes) follows the tree depth-first from the
@@ -41,14 +51,16 @@ enum class FolderOutcome : unsigned char {
     Unreadable, // could not be opened or listed (permission)
     Virtual,    // a kernel file system: not entered
     Missing,    // the root does not exist or is no folder
+    Loop,       // the same folder as one of its ancestors: not entered
 };
 
 struct WalkFolder {
     WalkFolder* parent = nullptr;
     std::string name;           // raw bytes; for the root, the path as given
     std::uint32_t position = 0; // index of the folder's entry in its parent's listing
-    EntryStat stat;   // the folder's own stat (from its parent's listing)
-    bool statKnown = false;
+    std::uint32_t depth = 0;    // 0 for the root
+    EntryStat stat;             // the folder's own stat (from its parent's listing)
+    bool statKnown = false;     // false when the entry could not be stat'ed (permission)
     FolderOutcome outcome = FolderOutcome::Pending;
     std::vector<std::unique_ptr<WalkFolder>> children; // real subfolders, listing order
     std::unique_ptr<WalkPayload> payload;
@@ -60,8 +72,10 @@ struct WalkFolder {
     [[nodiscard]] bool Finished() const { return finished.load(std::memory_order_acquire); }
 
     // Walk internals: the folder's descriptor, kept open until every child
-    // has been opened relative to it.
-    int fd = -1;
+    // has been opened relative to it (-1 when the folder did not keep it).
+    // While it is open, unopenedChildren counts the children still to open
+    // plus the walkers borrowing it; the last to leave closes it.
+    std::atomic<int> fd{-1};
     std::atomic<int> unopenedChildren{0};
     bool checkFileSystem = false; // device not in the mount table: statfs after opening
     std::atomic<bool> finished{false};

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace kes::platform {
@@ -40,8 +41,12 @@ bool FolderListing::Read(int dirFd) {
 
 const EntryStat* FolderListing::Stat(std::size_t i) {
     Slot& s = slots_[i];
-    if (s.state == StatState::NotFetched)
-        s.state = StatAt(fd_, CName(i), s.stat) ? StatState::Fetched : StatState::Failed;
+    if (s.state == StatState::NotFetched) {
+        if (StatAt(fd_, CName(i), s.stat))
+            s.state = StatState::Fetched;
+        else
+            s.state = (errno == EACCES || errno == EPERM) ? StatState::Denied : StatState::Failed;
+    }
     return s.state == StatState::Fetched ? &s.stat : nullptr;
 }
 

@@ -37,14 +37,20 @@ public:
     // The entry's kind; from the directory entry where the file system tells
     // it, else from its stat. An entry that cannot be stat'ed reads as Other.
     [[nodiscard]] EntryKind Kind(std::size_t i);
-    // The entry's stat, or nullptr when it cannot be stat'ed (it vanished).
+    // The entry's stat, or nullptr when it cannot be stat'ed (it vanished,
+    // or permission).
     [[nodiscard]] const EntryStat* Stat(std::size_t i);
+    // True when the entry is there but its stat was refused (the folder may
+    // be listed but not searched). Only meaningful after Stat(i).
+    [[nodiscard]] bool StatDenied(std::size_t i) const {
+        return slots_[i].state == StatState::Denied;
+    }
     // Fetches the stats of entries [begin, end) ahead of use. Several threads
     // may fetch disjoint ranges of one listing at once.
     void FetchStats(std::size_t begin, std::size_t end);
 
 private:
-    enum class StatState : unsigned char { NotFetched, Fetched, Failed };
+    enum class StatState : unsigned char { NotFetched, Fetched, Failed, Denied };
     struct Slot {
         std::uint32_t offset;
         std::uint32_t length;

@@ -158,8 +158,13 @@ void SearchSubfolders(const SearchCriteria& criteria, FolderListing& entries, Fo
         if (!criteria.Options().IncludeFolders) continue;
         if (!criteria.NameCanBeHit(entries.CName(i), entries.Name(i))) continue;
         const EntryStat* st = entries.Stat(i);
-        if (!st || !criteria.DetailsAdmitted(*st)) continue;
-        AddHit(out.hits, entries.Name(i), *st, true);
+        if (st && !criteria.DetailsAdmitted(*st)) continue;
+        // A subfolder whose entry may not be stat'ed (its folder can be
+        // listed but not searched) is still a folder: a hit without dates,
+        // as it is a row without dates in the folder scan. Its read-only bit
+        // is unknown and does not keep it out.
+        if (!st && !entries.StatDenied(i)) continue; // vanished
+        AddHit(out.hits, entries.Name(i), st ? *st : EntryStat{}, true);
         out.folderHitPositions.push_back(static_cast<std::uint32_t>(i));
     }
 }

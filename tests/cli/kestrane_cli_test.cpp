@@ -1,5 +1,6 @@
 #include "cli/CliRunner.h"
 #include "cli/TracedCli.h"
+#include "support/DeepTree.h"
 #include "support/AwkwardTree.h"
 #include "support/DepthFirstHits.h"
 #include "support/PythonCsv.h"
@@ -382,6 +383,36 @@ TEST(KestraneCli, SearchTotalsMatchAnIndependentCount) {
         EXPECT_EQ(CountOf(m.captured(2)), expected->files) << root;
         EXPECT_EQ(CountOf(m.captured(3)), expected->folders) << root;
     }
+}
+
+// A tree of 3,000 levels, its paths far longer than PATH_MAX: the scan and
+// the search count every file and folder an independent walk counts.
+TEST(KestraneCli, ATreeDeeperThanAnyPathIsCountedWhole) {
+    REQUIRE_CLI();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    DeepTree deep(dir.path().toStdString(), "deep", 3000);
+    const DeepCensus census = deep.Census();
+    ASSERT_TRUE(census.complete);
+    ASSERT_EQ(census.files, 3000u);
+
+    const CliRun scan = RunCli({"scan", Arg(deep.Root())});
+    ASSERT_EQ(scan.exitCode, 0) << scan.err.toStdString();
+    auto lines = SummaryLines(scan.out);
+    EXPECT_EQ(BytesOf(lines["Total Size:"]), census.bytes);
+    EXPECT_EQ(CountOf(lines["Number of Files:"]), census.files);
+    EXPECT_EQ(CountOf(lines["Number of Folders:"]), census.folders);
+
+    const CliRun search = RunCli({"search", Arg(deep.Root())});
+    ASSERT_EQ(search.exitCode, 0) << search.err.toStdString();
+    const QString text = QString::fromUtf8(search.out).trimmed();
+    const QRegularExpressionMatch m =
+        QRegularExpression(R"(^(.*)\. ([\d,]+) Files in ([\d,]+) Subfolders\. Search Time)")
+            .match(text);
+    ASSERT_TRUE(m.hasMatch()) << text.toStdString();
+    EXPECT_EQ(BytesOf(m.captured(1)), census.bytes);
+    EXPECT_EQ(CountOf(m.captured(2)), census.files);
+    EXPECT_EQ(CountOf(m.captured(3)), census.folders);
 }
 
 // The walk reads folders on several threads, but the same search of the same

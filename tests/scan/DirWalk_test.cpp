@@ -6,15 +6,20 @@
 
 #include "platform/DirWalk.h"
 #include "platform/VirtualFileSystems.h"
+#include "search/mSearch.h"
+#include "support/DeepTree.h"
 
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/sysmacros.h>
 
+#include <climits>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 
 using kes::platform::FolderListing;
@@ -393,6 +398,208 @@ out.write(b"total=%d files=%d folders=%d\0" % (total, files, folders))
             << "threads " << threads;
         EXPECT_GT(s.LargestFileBytes, 4ull << 30);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Every hit of a search, one line each: "F " or "D " (folder hit), the
+// folder holding it and the name, then " dated" or " undated"; the counts
+// on the last line.
+class SearchLines : public kes::mSearch::SearchSink {
+public:
+    void OnHits(std::vector<kes::mSearch::FolderHits>&& batch) override {
+        for (const auto& folder : batch)
+            for (const auto& hit : folder.hits) {
+                const std::string path = folder.folder + "/" + std::string(folder.Name(hit));
+                if (keepLines)
+                    lines += (hit.isFolder ? "D " : "F ") + path + " " +
+                             std::to_string(hit.bytes) +
+                             (kes::platform::IsSet(hit.modified) ? " dated\n" : " undated\n");
+                (hit.isFolder ? folders : files).insert(kes::test::PathKey(path));
+            }
+    }
+    bool keepLines = true;
+    std::string lines;
+    std::set<std::size_t> files; // PathKey of each hit's path
+    std::set<std::size_t> folders;
+};
+
+// Searches `root` for every file and folder ("*", files and folders).
+kes::mSearch::SearchState SearchAll(const std::string& root, SearchLines& sink,
+                                    unsigned threads = 0) {
+    kes::mSearch::SearchState state;
+    state.Path = root;
+    state.Pattern = "*";
+    kes::mSearch::SearchOptions options;
+    options.IncludeFolders = true;
+    kes::mSearch::SearchRunOptions run;
+    run.threads = threads;
+    const std::atomic<bool> cancel{false};
+    kes::mSearch::RunSearch(state, options, cancel, sink, run);
+    return state;
+}
+
+std::string Counts(const kes::mSearch::SearchState& s) {
+    return "found=" + std::to_string(s.FoundCount) + " files=" + std::to_string(s.FileCount) +
+           " folders=" + std::to_string(s.FolderCount) + " bytes=" + std::to_string(s.TotalBytes) +
+           "\n";
+}
+
+// 3,000 levels with a side folder on each: paths grow far past PATH_MAX, and
+// at every level the walk goes down while the side folder waits, so the walk
+// holds far more folders than it keeps descriptors for. Both engines must
+// find exactly what an independent walk finds, and name the deepest folder
+// right; also when the process may open only a few descriptors.
+TEST(DirWalk, ATreeDeeperThanAnyPathIsReadWholeByBothEngines) {
+    TempTree t;
+    constexpr int kLevels = 3000;
+    kes::test::DeepTree deep(t.Root(), "deep", kLevels);
+    const kes::test::DeepCensus census = deep.Census();
+    ASSERT_TRUE(census.complete);
+    ASSERT_EQ(census.files, std::uint64_t{kLevels});
+    ASSERT_EQ(census.folders, 2u * kLevels);
+    ASSERT_EQ(census.bytes, deep.Bytes());
+    ASSERT_TRUE(census.deepestFolder == deep.Deepest());
+    ASSERT_GT(deep.Deepest().size(), 8u * PATH_MAX);
+
+    for (unsigned threads : {1u, 2u, 4u}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        RecordingSink sink;
+        const auto s = Scan(deep.Root(), sink, threads);
+        EXPECT_EQ(s.FileCount, census.files);
+        EXPECT_EQ(s.FolderCount, census.folders);
+        EXPECT_EQ(s.TotalBytes, census.bytes);
+        ASSERT_EQ(sink.rows.size(), census.folders + 1);
+        EXPECT_TRUE(sink.rows[0].Path == deep.Root());
+        std::set<std::size_t> rowPaths;
+        bool deepestListed = false;
+        for (std::size_t i = 1; i < sink.rows.size(); ++i) {
+            rowPaths.insert(kes::test::PathKey(sink.rows[i].Path));
+            deepestListed = deepestListed || sink.rows[i].Path == deep.Deepest();
+        }
+        EXPECT_TRUE(rowPaths == census.folderPaths) << rowPaths.size() << " distinct folder rows";
+        EXPECT_TRUE(deepestListed) << "no row names the deepest folder";
+
+        SearchLines hits;
+        hits.keepLines = false;
+        const auto found = SearchAll(deep.Root(), hits, threads);
+        EXPECT_EQ(Counts(found), "found=" + std::to_string(census.files + census.folders) +
+                                     " files=" + std::to_string(census.files) +
+                                     " folders=" + std::to_string(census.folders) +
+                                     " bytes=" + std::to_string(census.bytes) + "\n");
+        EXPECT_TRUE(hits.files == census.filePaths) << hits.files.size() << " file hits";
+        EXPECT_TRUE(hits.folders == census.folderPaths) << hits.folders.size() << " folder hits";
+    }
+
+    // With a descriptor limit of 64 the walk keeps fewer folders open, and
+    // still reads them all.
+    const auto r = RunInChild([&](std::string& out) {
+        rlimit rl{64, 64};
+        if (setrlimit(RLIMIT_NOFILE, &rl) != 0) return false;
+        RecordingSink sink;
+        const auto s = Scan(deep.Root(), sink, 2);
+        SearchLines hits;
+        hits.keepLines = false;
+        const auto found = SearchAll(deep.Root(), hits, 2);
+        out = "scan files=" + std::to_string(s.FileCount) + " folders=" +
+              std::to_string(s.FolderCount) + " bytes=" + std::to_string(s.TotalBytes) +
+              "\nsearch " + Counts(found);
+        return true;
+    });
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.output, "scan files=3000 folders=6000 bytes=" + std::to_string(census.bytes) +
+                            "\nsearch found=9000 files=3000 folders=6000 bytes=" +
+                            std::to_string(census.bytes) + "\n");
+}
+
+// Folders the user may list but not search (r--), search but not list (--x)
+// or neither (---), seen by "nobody". A subfolder of the r-- folder is known
+// by its name only: both engines show it as a folder without bytes or dates
+// and count it; the files there, whose sizes cannot be read, are left out
+// by both. The --x and --- folders cannot be listed: 0 bytes, nothing below.
+TEST(DirWalk, FoldersThatCannotBeSearchedOrListedAreRowsOfTheirOwnInBothEngines) {
+    const struct {
+        mode_t mode;
+        const char* scan;   // rows below the root; %R is the root
+        const char* search; // hits
+        const char* counts;
+    } cases[] = {
+        {0444,
+         "total=7 files=1 folders=2\n%R 7 dated\n%R/locked 0 dated\n%R/locked/inner 0 undated\n",
+         "F %R/top.txt 7 dated\nD %R/locked 0 dated\nD %R/locked/inner 0 undated\n",
+         "found=3 files=1 folders=2 bytes=7\n"},
+        {0111, "total=7 files=1 folders=1\n%R 7 dated\n%R/locked 0 undated\n",
+         "F %R/top.txt 7 dated\nD %R/locked 0 dated\n", "found=2 files=1 folders=1 bytes=7\n"},
+        {0000, "total=7 files=1 folders=1\n%R 7 dated\n%R/locked 0 undated\n",
+         "F %R/top.txt 7 dated\nD %R/locked 0 dated\n", "found=2 files=1 folders=1 bytes=7\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode));
+        TempTree t;
+        t.File("top.txt", 7);
+        t.Dir("locked/inner");
+        t.File("locked/inner/deep.txt", 20);
+        t.File("locked/file.txt", 30);
+        ASSERT_EQ(chmod(t.Path("locked").c_str(), c.mode), 0);
+        const auto r = RunInChild([&](std::string& out) {
+            if (setgid(65534) != 0 || setuid(65534) != 0) return false;
+            RecordingSink sink;
+            const auto s = Scan(t.Root(), sink);
+            out = "total=" + std::to_string(s.TotalBytes) + " files=" +
+                  std::to_string(s.FileCount) + " folders=" + std::to_string(s.FolderCount) + "\n";
+            for (const auto& row : sink.rows)
+                out += row.Path + " " + std::to_string(row.Bytes) +
+                       (kes::platform::IsSet(row.Modified) ? " dated\n" : " undated\n");
+            SearchLines hits;
+            const auto found = SearchAll(t.Root(), hits);
+            out += "--\n" + hits.lines + Counts(found);
+            return true;
+        });
+        if (r.exitCode == 77) GTEST_SKIP() << "cannot switch to user 65534";
+        ASSERT_EQ(r.exitCode, 0);
+        std::string expected = std::string(c.scan) + "--\n" + c.search + c.counts;
+        for (std::size_t at; (at = expected.find("%R")) != std::string::npos;)
+            expected.replace(at, 2, t.Root());
+        EXPECT_EQ(r.output, expected);
+    }
+}
+
+// A folder bind-mounted inside itself: the mount is a row of 0 bytes, not
+// entered, so the totals are the bytes stored and the search lists every
+// file once. Mounted in a private mount namespace of a child.
+TEST(DirWalk, AFolderMountedInsideItselfIsNotWalkedAgain) {
+    TempTree t;
+    t.File("a.bin", 10);
+    t.Dir("sub/loop");
+    t.File("sub/b.bin", 5);
+    const auto r = RunInChild([&](std::string& out) {
+        if (unshare(CLONE_NEWNS) != 0) return false;
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+        if (mount(t.Root().c_str(), t.Path("sub/loop").c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return false;
+        for (unsigned threads : {1u, 2u}) {
+            RecordingSink sink;
+            const auto s = Scan(t.Root(), sink, threads);
+            out += Describe(s, sink.rows);
+            SearchLines hits;
+            const auto found = SearchAll(t.Root(), hits, threads);
+            out += "--\n" + hits.lines + Counts(found);
+        }
+        return true;
+    });
+    if (r.exitCode == 77) GTEST_SKIP() << "mounting is not permitted here";
+    ASSERT_EQ(r.exitCode, 0);
+    const std::string sub = t.Path("sub");
+    const std::string subRows = sub + " 5 dated\n" + sub + "/loop 0 dated\n";
+    const std::string once = "total=15 files=2 folders=2 largestFolder=" + t.Root() +
+                             " largestFile=a.bin location=" + t.Root() + "\n" + t.Root() +
+                             " 10 dated\n" + subRows +
+                             "--\nF " + t.Path("a.bin") + " 10 dated\nD " + sub + " 0 dated\nF " +
+                             sub + "/b.bin 5 dated\nD " + sub + "/loop 0 dated\n" +
+                             "found=4 files=2 folders=2 bytes=15\n";
+    EXPECT_EQ(r.output, once + once);
 }
 
 } // namespace
