@@ -1,6 +1,8 @@
 #include "app/frmExplorer.h"
 
+#include "areas/frmOptions.h"
 #include "common/LayoutTwips.h"
+#include "common/mRegistry.h"
 #include "search/SearchTab.h"
 #include "app/SearchTabWiring.h"
 #include "export/mExport.h"
@@ -157,6 +159,22 @@ void frmExplorer::buildPages() {
         }
     };
     searchTab = AttachSearchTab(*this);
+
+    onDefinedAreas = [this] {
+        ShowDefinedAreas();
+        RefreshAreaLists();
+    };
+    onOptions = [this] { ShowDefinedAreas(); };
+}
+
+void frmExplorer::ShowDefinedAreas() {
+    frmOptions dialog(DialogOwner());
+    dialog.exec();
+}
+
+void frmExplorer::RefreshAreaLists() {
+    mRegistry::RefillAreaCombo(foldersTab->cboFldrs[0]);
+    mRegistry::RefillAreaCombo(searchTab->cboSrch[1]);
 }
 
 void frmExplorer::buildStatusBar() {

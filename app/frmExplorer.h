@@ -191,6 +191,13 @@ public:
     // Connects a result list's double click and right click to the commands.
     void ConnectResultList(ResultListView* list);
 
+    // Opens "Defined Areas Setup" modally over the window.
+    void ShowDefinedAreas();
+    // Rebuilds the defined-area entries of the Folder Size and Search
+    // location lists from the settings; the chosen entry stays chosen while
+    // it exists.
+    void RefreshAreaLists();
+
     // Settings ------------------------------------------------------------------
     void RestoreSettings();
     // Writes the window's values, all in one write of the settings file.

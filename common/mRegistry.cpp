@@ -262,6 +262,65 @@ std::optional<std::string> LocationFolder(const std::string& entry) {
     return folder;
 }
 
+SaveResult WriteAreaValue(const std::string& kind, const std::string& name,
+                          const std::string& data) {
+    const std::string key = AreaKey(kind);
+    const RegValue value{name, platform::kRegSz, data + '\0'};
+    const store::WriteResult result = store::Update([&](platform::RegTree& tree) {
+        platform::RegEdit edit = platform::RegEdit::Unchanged;
+        if (!Readable(tree.findValue(key, name)) &&
+            tree.createKey(key) == platform::RegEdit::Changed)
+            edit = platform::RegEdit::Changed;
+        const platform::RegEdit set = tree.setValue(key, value);
+        if (set == platform::RegEdit::Refused) return set;
+        if (set == platform::RegEdit::Changed) edit = set;
+        return edit;
+    });
+    switch (result) {
+    case store::WriteResult::Done:
+        return SaveResult::Saved;
+    case store::WriteResult::Busy:
+        return SaveResult::Busy;
+    case store::WriteResult::Refused:
+    case store::WriteResult::Failed:
+        break;
+    }
+    return SaveResult::Failed;
+}
+
+bool DeleteAreaValue(const std::string& kind, const std::string& name) {
+    return store::DeleteValue(AreaKey(kind), name);
+}
+
+void RefillAreaCombo(QComboBox* combo) {
+    const int chosen = combo->currentIndex();
+    const QString chosenText = chosen >= 0 ? combo->itemText(chosen) : QString();
+    const QByteArray chosenBytes = chosen >= 0 ? mComboItem::EntryBytes(combo, chosen) : QByteArray();
+    const QString typed = combo->isEditable() ? combo->currentText() : QString();
+    const bool typedOwn = combo->isEditable() && (chosen < 0 || typed != chosenText);
+
+    std::vector<QByteArray> others;
+    for (int i = 0; i < combo->count(); ++i) {
+        const QByteArray bytes = mComboItem::EntryBytes(combo, i);
+        if (!IsAreaEntry(bytes.toStdString())) others.push_back(bytes);
+    }
+    combo->clear();
+    FillAreaCombo(combo, "DDA", "DDA - ");
+    FillAreaCombo(combo, "DAA", "DAA - ");
+    FillAreaCombo(combo, "DSA", "DSA - ");
+    for (auto it = others.rbegin(); it != others.rend(); ++it)
+        mComboItem::PutPathOnTop(combo, *it);
+
+    int again = -1;
+    for (int i = 0; i < combo->count() && chosen >= 0; ++i)
+        if (combo->itemText(i) == chosenText && mComboItem::EntryBytes(combo, i) == chosenBytes) {
+            again = i;
+            break;
+        }
+    combo->setCurrentIndex(again >= 0 ? again : (combo->count() > 0 ? 0 : -1));
+    if (typedOwn) combo->setEditText(typed);
+}
+
 std::string GetAreaPath(const std::string& entryText) {
     const std::string kind = entryText.substr(0, 3);
     if ((kind != "DSA" && kind != "DAA" && kind != "DDA") || entryText.size() < 6) return {};

@@ -80,6 +80,17 @@ std::string SettingsFilePath();
 void FillAreaList(QTreeWidget* list, const std::string& kind);
 void FillAreaCombo(QComboBox* combo, const std::string& kind, const std::string& prefix);
 std::string GetAreaPath(const std::string& entryText);
+// Stores one area (value `name` = `data` as text) under the kind's subkey,
+// creating the subkey when needed, and says whether the settings file holds it.
+SaveResult WriteAreaValue(const std::string& kind, const std::string& name, const std::string& data);
+// Removes one area's value; true when the settings file no longer holds it.
+bool DeleteAreaValue(const std::string& kind, const std::string& name);
+// Rebuilds the defined-area entries of a location list from the store: the
+// areas of every kind (DSA on top of DAA on top of DDA), below them the
+// other entries in their order. The entry that was chosen stays chosen when
+// an entry with the same text and bytes is still there; text typed into an
+// editable list stays as typed.
+void RefillAreaCombo(QComboBox* combo);
 
 // Location lists (the Folders and Search tabs): an entry whose first three
 // characters are "DSA", "DAA" or "DDA" names a defined area.

@@ -1,5 +1,6 @@
 #include "scan/FolderSizeTab.h"
 
+#include "common/AreaTexts.h"
 #include "common/CancelFlags.h"
 #include "common/LayoutTwips.h"
 #include "common/frmBusy.h"
@@ -217,13 +218,15 @@ void FolderSizeTab::cmdFldrsCmd_Click(int index) {
 }
 
 void FolderSizeTab::RunNow() {
+    const QByteArray entry = mComboItem::CurrentEntryBytes(cboFldrs[0]);
+    if (AreaTexts::RefuseStaleArea(main_.DialogOwner(), entry.toStdString())) return;
     cmdFldrsCmd[0]->setEnabled(false);
     setResultCommands(false);
     mFldrList::ClearFolderList(lvwFldrs->resultModel());
     ResultModel& model = lvwFldrs->resultModel();
 
     // Where to scan: the location list's entry, or a defined area's folder.
-    const std::string root = ScanRoot(mComboItem::CurrentEntryBytes(cboFldrs[0]));
+    const std::string root = ScanRoot(entry);
     for (int i = 1; i <= 8; ++i) txtFldrs[i]->clear();
     main_.SetStatusText(FolderScanTexts::kCalculatingPanel);
 

@@ -1,5 +1,6 @@
 #include "search/SearchTab.h"
 
+#include "common/AreaTexts.h"
 #include "common/CancelFlags.h"
 #include "common/MsgBox.h"
 #include "common/frmBusy.h"
@@ -265,7 +266,6 @@ mSearch::SearchOptions SearchTab::ReadSearchOptions() const {
 mSearch::SearchState SearchTab::ReadSearchCriteria() const {
     mSearch::SearchState s;
     s.Pattern = cboSrch[0]->currentText().toStdString();
-    // An area that is gone names no folder: the search finds nothing.
     s.Path = mRegistry::LocationFolder(mComboItem::CurrentEntryBytes(cboSrch[1]).toStdString())
                  .value_or(std::string());
     if (chkDate->isChecked()) {
@@ -310,6 +310,9 @@ void SearchTab::cmdSrch_Click(int index) {
 }
 
 void SearchTab::RunSearch() {
+    if (AreaTexts::RefuseStaleArea(owner_,
+                                   mComboItem::CurrentEntryBytes(cboSrch[1]).toStdString()))
+        return;
     txtStatus5->setText(QStringLiteral("Searching "));
     SetStatus(SearchTexts::kSearching);
     cmdSrch[0]->setEnabled(false);
