@@ -50,6 +50,9 @@ frmOptions::frmOptions(QWidget* owner) : QDialog(owner) {
     tbsOptions = new QTabWidget(this);
     tbsOptions->setObjectName("tbsOptions");
     tbsOptions->setFixedHeight(TwipsToPixels(kTabHeight));
+    // Every caption is read in full: the dialog grows wider rather than cut a tab.
+    tbsOptions->setUsesScrollButtons(false);
+    tbsOptions->setElideMode(Qt::ElideNone);
     for (int i = 0; i < 3; ++i) buildPanel(i);
 
     cmdOK = new QPushButton(QStringLiteral("Close"), this);

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -106,6 +107,7 @@ private slots:
     void addAndClearEnabling();
     void deleteAsksAndLeavesTheFolder();
     void ctrlTabWrapsRound();
+    void tabCaptionsAreNotCut();
     void failedWriteAddsNoRow();
     void menuRefreshesBothLocationLists();
     void optionsItemDoesNotRefresh();
@@ -316,6 +318,21 @@ void frmOptionsTest::ctrlTabWrapsRound() {
         QTest::keyClick(focus, Qt::Key_Tab, Qt::ControlModifier);
         QCOMPARE(d.tbsOptions->currentIndex(), expected);
     }
+}
+
+void frmOptionsTest::tabCaptionsAreNotCut() {
+    test::TempSettings settings;
+    frmOptions d(nullptr);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    const QTabBar* bar = d.tbsOptions->tabBar();
+    for (int i = 0; i < 3; ++i) {
+        const QRect tab = bar->tabRect(i);
+        QVERIFY2(tab.width() > bar->fontMetrics().horizontalAdvance(bar->tabText(i)),
+                 qPrintable(bar->tabText(i)));
+        QVERIFY(tab.right() < d.tbsOptions->width());
+    }
+    QVERIFY(d.cmdOK->geometry().bottom() < d.height());
 }
 
 void frmOptionsTest::failedWriteAddsNoRow() {
