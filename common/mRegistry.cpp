@@ -196,6 +196,20 @@ void WriteProgramValue(const std::string& subkey, const std::string& valueName,
     SetValue(key, valueName, value, type);
 }
 
+// What a write through the store means to the caller.
+static SaveResult ToSaveResult(store::WriteResult result) {
+    switch (result) {
+    case store::WriteResult::Done:
+        return SaveResult::Saved;
+    case store::WriteResult::Busy:
+        return SaveResult::Busy;
+    case store::WriteResult::Refused:
+    case store::WriteResult::Failed:
+        break;
+    }
+    return SaveResult::Failed;
+}
+
 SaveResult WriteProgramValues(const std::vector<ProgramValue>& values) {
     std::vector<std::pair<std::string, std::optional<RegValue>>> stored;
     stored.reserve(values.size());
@@ -213,16 +227,7 @@ SaveResult WriteProgramValues(const std::vector<ProgramValue>& values) {
         }
         return edit;
     });
-    switch (result) {
-    case store::WriteResult::Done:
-        return SaveResult::Saved;
-    case store::WriteResult::Busy:
-        return SaveResult::Busy;
-    case store::WriteResult::Refused:
-    case store::WriteResult::Failed:
-        break;
-    }
-    return SaveResult::Failed;
+    return ToSaveResult(result);
 }
 
 std::string SettingsFilePath() {
@@ -276,16 +281,7 @@ SaveResult WriteAreaValue(const std::string& kind, const std::string& name,
         if (set == platform::RegEdit::Changed) edit = set;
         return edit;
     });
-    switch (result) {
-    case store::WriteResult::Done:
-        return SaveResult::Saved;
-    case store::WriteResult::Busy:
-        return SaveResult::Busy;
-    case store::WriteResult::Refused:
-    case store::WriteResult::Failed:
-        break;
-    }
-    return SaveResult::Failed;
+    return ToSaveResult(result);
 }
 
 bool DeleteAreaValue(const std::string& kind, const std::string& name) {
