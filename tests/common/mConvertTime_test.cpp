@@ -1,5 +1,6 @@
 #include "results/PrintQString.h"
 #include "common/mConvertTime.h"
+#include "support/ScopedTimeZone.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -18,25 +19,11 @@ namespace {
 // Pins the time zone and the locale for one test.
 class ConvertTime : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (const char* tz = std::getenv("TZ")) savedTz_ = tz, hadTz_ = true;
-    }
-    void TearDown() override {
-        if (hadTz_)
-            setenv("TZ", savedTz_.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-        QLocale::setDefault(QLocale::system());
-    }
-    static void PinZone(const char* tz) {
-        setenv("TZ", tz, 1);
-        tzset();
-    }
+    void TearDown() override { QLocale::setDefault(QLocale::system()); }
+    static void PinZone(const char* tz) { kes::test::ScopedTimeZone::Pin(tz); }
 
 private:
-    std::string savedTz_;
-    bool hadTz_ = false;
+    kes::test::ScopedTimeZone zone_;
 };
 
 using kes::platform::AtSeconds;

@@ -1,4 +1,5 @@
 #include "platform/FileTime.h"
+#include "support/ScopedTimeZone.h"
 
 #include <gtest/gtest.h>
 
@@ -15,21 +16,8 @@ using kes::platform::LocalTimeOf;
 namespace {
 
 class LocalCalendar : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (const char* tz = std::getenv("TZ")) saved_ = tz, had_ = true;
-    }
-    void TearDown() override {
-        if (had_)
-            setenv("TZ", saved_.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
 private:
-    std::string saved_;
-    bool had_ = false;
+    kes::test::ScopedTimeZone zone_;
 };
 
 } // namespace
@@ -76,8 +64,7 @@ TEST_F(LocalCalendar, EverySecondHasItsCalendarTime) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.seconds));
-        setenv("TZ", c.zone, 1);
-        tzset();
+        kes::test::ScopedTimeZone::Pin(c.zone);
         const auto t = LocalTimeOf(c.seconds);
         EXPECT_EQ(t.year, c.year);
         EXPECT_EQ(t.month, c.month);

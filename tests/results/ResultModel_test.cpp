@@ -6,6 +6,8 @@
 
 #include <QLocale>
 #include <QSignalSpy>
+#include "support/ScopedTimeZone.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -32,10 +34,12 @@ class ResultListFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         QLocale::setDefault(QLocale::c());
-        setenv("TZ", "UTC0", 1);
-        tzset();
+        test::ScopedTimeZone::Pin("UTC0");
     }
     void TearDown() override { QLocale::setDefault(QLocale::system()); }
+
+private:
+    test::ScopedTimeZone zone_;
 };
 
 ResultRowData File(const char* name, std::uint64_t bytes, FileTime modified = kMarch5,

@@ -9,6 +9,8 @@
 #include "search/mSrchList.h"
 
 #include <QLocale>
+#include "support/ScopedTimeZone.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -43,8 +45,7 @@ public:
 class FarTimesFound : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("TZ", "UTC0", 1);
-        tzset();
+        kes::test::ScopedTimeZone::Pin("UTC0");
         QLocale::setDefault(QLocale::c());
         ASSERT_FALSE(tree.kept().empty());
         if (!tree.skipped().empty())
@@ -52,6 +53,7 @@ protected:
                         tree.root().c_str(), tree.skipped().c_str());
     }
     void TearDown() override { QLocale::setDefault(QLocale::system()); }
+    kes::test::ScopedTimeZone zone_;
 
     FoundTimes Search(mSearch::DateTest mode, PickedDate d1 = {}, PickedDate d2 = {}) {
         mSearch::SearchState state;
