@@ -1,6 +1,7 @@
 #include "common/mBrowseForFolders.h"
 
 #include "common/FileDialogs.h"
+#include "common/mComboItem.h"
 #include "common/mTrimNull.h"
 #include "platform/FolderAccess.h"
 
@@ -37,6 +38,13 @@ QByteArray FolderPathBytes(const QString& chosen) {
         path += '/' + match;
     }
     return QByteArray::fromStdString(path.empty() ? "/" : path);
+}
+
+bool BrowseIntoLocationList(QWidget* owner, QComboBox* locations, bool newStyle) {
+    const QString chosen = BrowseForFolder(owner, QString(), newStyle);
+    if (chosen.isEmpty()) return false;
+    mComboItem::PutPathOnTop(locations, FolderPathBytes(chosen));
+    return true;
 }
 
 } // namespace kes::mBrowseForFolders

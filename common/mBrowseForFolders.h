@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+class QComboBox;
 class QWidget;
 
 namespace kes::mBrowseForFolders {
@@ -22,5 +23,9 @@ QString BrowseForFolder(QWidget* owner, const QString& defaultPath, bool newStyl
 // that cannot be matched so (no entry, or several alike) comes back as the
 // bytes of its text.
 QByteArray FolderPathBytes(const QString& chosen);
+
+// The browse button of a location list: lets the user choose a folder and
+// puts its bytes on top of `locations`. True when a folder was chosen.
+bool BrowseIntoLocationList(QWidget* owner, QComboBox* locations, bool newStyle);
 
 } // namespace kes::mBrowseForFolders

@@ -202,11 +202,8 @@ void FolderSizeTab::setResultCommands(bool enabled) {
 void FolderSizeTab::cmdFldrsCmd_Click(int index) {
     switch (index) {
     case 0: {
-        const QString chosen = mBrowseForFolders::BrowseForFolder(main_.DialogOwner(), QString(), false);
-        if (!chosen.isEmpty()) {
-            mComboItem::PutPathOnTop(cboFldrs[0], mBrowseForFolders::FolderPathBytes(chosen));
+        if (mBrowseForFolders::BrowseIntoLocationList(main_.DialogOwner(), cboFldrs[0], false))
             cmdFldrsCmd[1]->setEnabled(true);
-        }
         break;
     }
     case 1: RunNow(); break;

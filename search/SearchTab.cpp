@@ -293,11 +293,8 @@ void SearchTab::SetStatus(const QString& text) {
 void SearchTab::cmdSrch_Click(int index) {
     switch (index) {
     case 0: {
-        const QString folder = mBrowseForFolders::BrowseForFolder(owner_, QString(), true);
-        if (!folder.isEmpty()) {
-            mComboItem::PutPathOnTop(cboSrch[1], mBrowseForFolders::FolderPathBytes(folder));
+        if (mBrowseForFolders::BrowseIntoLocationList(owner_, cboSrch[1], true))
             cmdSrch[1]->setEnabled(true);
-        }
         break;
     }
     case 1: RunSearch(); break;
