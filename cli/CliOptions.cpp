@@ -1,6 +1,8 @@
 #include "cli/CliOptions.h"
 
+#include <algorithm>
 #include <cctype>
+#include <functional>
 
 namespace kes::cli {
 namespace {
@@ -15,6 +17,90 @@ bool IsDigits(const std::string& s, std::size_t from, std::size_t count) {
     for (std::size_t i = from; i < from + count; ++i)
         if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
     return true;
+}
+
+// Job options; nullopt when `arg` is none of them, else an error text (empty: good).
+std::optional<std::string> ParseJobOption(const std::string& arg, bool hasInlineValue,
+                                          const std::function<std::optional<std::string>()>& value,
+                                          JobChoices& job) {
+    auto setOperation = [&](ops::OperationKind op) -> std::string {
+        if (hasInlineValue) return arg + " takes no value";
+        if (job.operation && *job.operation != op)
+            return "give only one of --move, --copy and --delete";
+        job.operation = op;
+        return {};
+    };
+    if (arg == "--move") return setOperation(ops::OperationKind::Move);
+    if (arg == "--copy") return setOperation(ops::OperationKind::Copy);
+    if (arg == "--delete") return setOperation(ops::OperationKind::Delete);
+    if (arg == "--dry-run") {
+        if (hasInlineValue) return arg + " takes no value";
+        job.dryRun = true;
+        return std::string();
+    }
+    if (arg == "--target" || arg == "--log-dir") {
+        const auto v = value();
+        if (!v || v->empty()) return arg + " needs a folder";
+        (arg == "--target" ? job.target : job.logDir.emplace()) = *v;
+        return std::string();
+    }
+    if (arg == "--structure") {
+        const auto v = value();
+        if (v == "preserve") job.structure = ops::StructureKind::PreserveExisting;
+        else if (v == "collapse") job.structure = ops::StructureKind::CollapseSubfolders;
+        else if (v == "new") job.structure = ops::StructureKind::CreateNew;
+        else return std::string("--structure needs preserve, collapse or new");
+        return std::string();
+    }
+    if (arg == "--date-basis") {
+        const auto v = value();
+        if (v == "created") job.dateBasis = ops::DateBasisKind::Created;
+        else if (v == "modified") job.dateBasis = ops::DateBasisKind::Modified;
+        else if (v == "accessed") job.dateBasis = ops::DateBasisKind::Accessed;
+        else return std::string("--date-basis needs created, modified or accessed");
+        return std::string();
+    }
+    if (arg == "--leave") {
+        const auto v = value();
+        if (v == "none") job.leave = ops::LeaveBehindKind::None;
+        else if (v == "shortcut") job.leave = ops::LeaveBehindKind::Shortcut;
+        else if (v == "info") job.leave = ops::LeaveBehindKind::InfoFile;
+        else return std::string("--leave needs none, shortcut or info");
+        return std::string();
+    }
+    if (arg == "--subfolders") {
+        const auto v = value();
+        if (v == "checked") job.allSubfolders = false;
+        else if (v == "all") job.allSubfolders = true;
+        else return std::string("--subfolders needs checked or all");
+        return std::string();
+    }
+    if (arg == "--levels") {
+        const auto v = value();
+        const std::string bad = "--levels needs one to three of Type, Year and Month, separated by commas";
+        if (!v || v->empty()) return bad;
+        job.levels = {};
+        std::size_t count = 0;
+        std::size_t start = 0;
+        while (start <= v->size()) {
+            const std::size_t comma = std::min(v->find(',', start), v->size());
+            std::string word = v->substr(start, comma - start);
+            for (char& c : word)
+                c = char(std::tolower(static_cast<unsigned char>(c)));
+            std::string level;
+            if (word == "type") level = ops::kLevelType;
+            else if (word == "year") level = ops::kLevelYear;
+            else if (word == "month") level = ops::kLevelMonth;
+            else return bad;
+            if (count == 3) return bad;
+            for (std::size_t k = 0; k < count; ++k)
+                if (job.levels[k] == level) return "--levels names " + level + " twice";
+            job.levels[count++] = level;
+            start = comma + 1;
+        }
+        return std::string();
+    }
+    return std::nullopt;
 }
 
 std::optional<DateKind> ParseDateKind(const std::string& s) {
@@ -44,7 +130,7 @@ ParseOutcome ParseArguments(const std::vector<std::string>& args) {
         out.error = std::move(message);
         return out;
     };
-    if (args.empty()) return fail("no command given (scan or search)");
+    if (args.empty()) return fail("no command given (scan, search or job)");
 
     CliRequest req;
     const std::string& first = args[0];
@@ -62,11 +148,14 @@ ParseOutcome ParseArguments(const std::vector<std::string>& args) {
         req.command = Command::Scan;
     else if (first == "search")
         req.command = Command::Search;
+    else if (first == "job")
+        req.command = Command::Job;
     else if (!first.empty() && first[0] == '-')
         return fail("unknown option '" + first + "'");
     else
-        return fail("unknown command '" + first + "' (scan or search)");
-    const bool search = req.command == Command::Search;
+        return fail("unknown command '" + first + "' (scan, search or job)");
+    const bool search = req.command == Command::Search || req.command == Command::Job;
+    bool levelsGiven = false;
 
     std::vector<std::string> positional;
     bool optionsEnded = false;
@@ -106,6 +195,13 @@ ParseOutcome ParseArguments(const std::vector<std::string>& args) {
             continue;
         }
         if (!search) return fail("unknown option '" + arg + "' for scan");
+        if (req.command == Command::Job) {
+            if (const auto error = ParseJobOption(arg, inlineValue.has_value(), value, req.job)) {
+                if (!error->empty()) return fail(*error);
+                levelsGiven = levelsGiven || arg == "--levels";
+                continue;
+            }
+        }
 
         SearchChoices& s = req.search;
         if (arg == "--pattern") {
@@ -153,7 +249,7 @@ ParseOutcome ParseArguments(const std::vector<std::string>& args) {
         } else if (noValue() && arg == "--no-system") {
             s.system = false;
         } else {
-            return fail("unknown option '" + args[i] + "' for search");
+            return fail("unknown option '" + args[i] + "' for " + first);
         }
     }
     if (dateGiven && req.search.relation == DateRelation::None)
@@ -162,6 +258,16 @@ ParseOutcome ParseArguments(const std::vector<std::string>& args) {
     if (positional.size() > 1) return fail("more than one folder given: '" + positional[1] + "'");
     if (positional[0].empty()) return fail("the folder must not be empty");
     req.root = positional[0];
+    if (req.command == Command::Job) {
+        const JobChoices& job = req.job;
+        if (!job.operation) return fail("job needs one of --move, --copy and --delete");
+        if (job.target.empty() && *job.operation != ops::OperationKind::Delete)
+            return fail("--target is needed to move or copy");
+        if (levelsGiven && job.structure != ops::StructureKind::CreateNew)
+            return fail("--levels needs --structure new");
+        if (job.leave != ops::LeaveBehindKind::None && *job.operation != ops::OperationKind::Move)
+            return fail("--leave is for --move only");
+    }
     out.request = req;
     return out;
 }
@@ -174,6 +280,11 @@ std::string UsageText() {
                [--no-system]
                [--date modified|created|accessed (--before D | --after D | --between D1 D2)]
                [--csv FILE]
+  kestrane-cli job ROOT [the options of search] (--move | --copy | --delete)
+               [--target DIR] [--structure preserve|collapse|new]
+               [--levels L1[,L2[,L3]]] [--date-basis created|modified|accessed]
+               [--leave none|shortcut|info] [--subfolders checked|all]
+               [--log-dir DIR] [--dry-run] [--csv FILE]
   kestrane-cli --help | --version
 
 scan     measures the folder tree below ROOT and prints the Folders tab's
@@ -198,12 +309,43 @@ search   finds files (or folders) below ROOT as the Search tab does and prints
   --between D1 D2   ... D1 to D2, both included. Dates are YYYY-MM-DD.
                     A date test without --date uses the modified date.
 
+job      runs a Kestrane job on every file that the same search finds, as
+         if each hit were a checked row of the Search tab, in the list's
+         order: the job list is built as the Kestrane Jobs tab builds it and
+         run by the same engine. It prints "N done, M failed, log: PATH".
+  --move, --copy, --delete
+                    what happens to each file (one of them is needed).
+                    Nothing is ever overwritten: a name that is taken gets
+                    "Copy (n) of " in front. A move removes a file only once
+                    its copy is whole and on disk. A delete is for good.
+  --target DIR      where files go (needed for --move and --copy); created
+                    when missing, with its parent already there.
+  --structure S     preserve: the folders below ROOT are kept below DIR
+                    (default); collapse: every file goes to DIR itself;
+                    new: folders by --levels below DIR.
+  --levels L        for --structure new: one to three of Type, Year and
+                    Month, outermost first, separated by commas.
+  --date-basis B    the date the Year and Month folders use: created,
+                    modified (default) or accessed.
+  --leave L         for --move: none (default), shortcut (a .lnk to the new
+                    place) or info (an .htm page naming it).
+  --subfolders S    folders found with --folders-only: checked (default)
+                    takes a folder's own files, all takes its subfolders too.
+  --log-dir DIR     where the KESAction log goes (default: the program's
+                    log folder).
+  --dry-run         change nothing: write the job list (the tab's nine
+                    columns, CSV as the export writes it) to standard output,
+                    or to the --csv file.
+  --csv FILE        job: write the job list there before it runs.
+
 Progress is shown on standard error when it is a terminal. Control
 characters in names are shown escaped (\n, \t, \033) in the summary; the CSV
 keeps the names as they are. Ctrl+C stops the walk, writes what was found and
-exits with 130.
-Exit codes: 0 done, 1 ROOT missing or unreadable, the CSV or the summary not
-written, 2 bad option, 130 interrupted.
+exits with 130; a job drops the copy in hand (its source stays), writes the
+log of what it did and exits with 130.
+Exit codes: 0 done (a job: every row done), 1 ROOT or the target unusable,
+the CSV, the log or the summary not written, 2 bad option, 3 some rows of a
+job failed, 130 interrupted.
 )";
 }
 

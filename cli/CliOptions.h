@@ -1,7 +1,10 @@
 #pragma once
 // What the command line asks for, read from argv. Reading never prints and
 // never exits: a mistake comes back as a message for the caller to show.
+#include "ops/KesJob.h"
+
 #include <chrono>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,9 +15,10 @@ namespace kes::cli {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;       // root missing or unreadable, CSV not written
 inline constexpr int kExitUsage = 2;         // bad option or argument
+inline constexpr int kExitSomeFailed = 3;    // job: some rows failed
 inline constexpr int kExitInterrupted = 130; // Ctrl+C: what was found is still written
 
-enum class Command { Help, Version, Scan, Search };
+enum class Command { Help, Version, Scan, Search, Job };
 enum class DateKind { Modified, Created, Accessed };
 enum class DateRelation { None, Before, After, Between };
 
@@ -35,11 +39,25 @@ struct SearchChoices {
     std::chrono::year_month_day date2{};
 };
 
+// The options of a job, with the options dialog's initial state.
+struct JobChoices {
+    std::optional<ops::OperationKind> operation; // required
+    std::string target;                      // required but for --delete
+    ops::StructureKind structure = ops::StructureKind::PreserveExisting;
+    std::array<std::string, 3> levels;       // --levels, outermost first
+    ops::DateBasisKind dateBasis = ops::DateBasisKind::Modified;
+    ops::LeaveBehindKind leave = ops::LeaveBehindKind::None;
+    bool allSubfolders = false;
+    std::optional<std::string> logDir; // else the program's log folder
+    bool dryRun = false;
+};
+
 struct CliRequest {
     Command command = Command::Help;
     std::string root;                   // raw bytes as given
     std::optional<std::string> csvPath; // "-" is standard output
     SearchChoices search;
+    JobChoices job;
 };
 
 struct ParseOutcome {

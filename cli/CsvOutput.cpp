@@ -25,21 +25,24 @@ bool WriteToStdout(std::string_view bytes, int& error) {
 
 } // namespace
 
-std::string WriteListCsv(const ResultModel& list, const std::string& path) {
-    const std::vector<int> rows = ResultCsv::IncludedRows(list, ResultCsv::Rows::All);
+std::string WriteCsvBytes(const std::string& path,
+                          const std::function<bool(const CsvByteWriter&)>& produce) {
     if (path == "-") {
         int error = 0;
-        if (ResultCsv::Write(list, rows,
-                             [&](std::string_view b) { return WriteToStdout(b, error); }))
-            return {};
+        if (produce([&](std::string_view b) { return WriteToStdout(b, error); })) return {};
         return std::string("cannot write the CSV to standard output: ") + std::strerror(error);
     }
     platform::WholeFileWriter file(path);
-    if (file.Open() &&
-        ResultCsv::Write(list, rows, [&](std::string_view b) { return file.Write(b); }) &&
-        file.Commit())
+    if (file.Open() && produce([&](std::string_view b) { return file.Write(b); }) && file.Commit())
         return {};
     return "cannot write '" + path + "': " + file.Error().text;
+}
+
+std::string WriteListCsv(const ResultModel& list, const std::string& path) {
+    const std::vector<int> rows = ResultCsv::IncludedRows(list, ResultCsv::Rows::All);
+    return WriteCsvBytes(path, [&](const CsvByteWriter& write) {
+        return ResultCsv::Write(list, rows, write);
+    });
 }
 
 } // namespace kes::cli

@@ -83,28 +83,31 @@ void SetDateTest(mSearch::SearchState& state, const SearchChoices& c) {
 
 } // namespace
 
-int RunSearchCommand(const CliRequest& request) {
-    if (!CheckRoot(request.root)) return kExitFailure;
-    CatchInterrupt();
-
-    // The list (and the hits waiting for it) are only needed for the CSV.
+mSearch::SearchState SearchIntoList(const CliRequest& request, ResultModel* list) {
+    // The hits wait in the queue only while a list takes them.
     std::unique_ptr<SearchHitQueue> hits;
-    std::unique_ptr<ResultModel> list;
-    if (request.csvPath) {
+    if (list) {
         hits = std::make_unique<SearchHitQueue>();
-        list = std::make_unique<ResultModel>(ResultModel::ListKind::Search);
         ResultListTypes::UseFileTypeNames(*list);
     }
-
     mSearch::SearchState state;
     state.Path = request.root;
     state.Pattern = request.search.pattern;
     SetDateTest(state, request.search);
-    {
-        ProgressLine progress;
-        SearchProgressSink sink(progress, hits.get(), list.get());
-        mSearch::RunSearch(state, OptionsOf(request.search), InterruptFlag(), sink);
-    }
+    ProgressLine progress;
+    SearchProgressSink sink(progress, hits.get(), list);
+    mSearch::RunSearch(state, OptionsOf(request.search), InterruptFlag(), sink);
+    return state;
+}
+
+int RunSearchCommand(const CliRequest& request) {
+    if (!CheckRoot(request.root)) return kExitFailure;
+    CatchInterrupt();
+
+    // The list is only needed for the CSV.
+    std::unique_ptr<ResultModel> list;
+    if (request.csvPath) list = std::make_unique<ResultModel>(ResultModel::ListKind::Search);
+    const mSearch::SearchState state = SearchIntoList(request, list.get());
 
     PrintLine(SummaryStream(request), SearchTexts::ResultText(state));
     return FinishRun(request, list.get());

@@ -4,6 +4,7 @@
 #include "common/ProgramVersion.h"
 #include "cli/CliOptions.h"
 #include "cli/CommandSupport.h"
+#include "cli/JobCommand.h"
 #include "cli/ScanCommand.h"
 #include "cli/SearchCommand.h"
 
@@ -25,6 +26,8 @@ int Run(const kes::cli::CliRequest& request) {
         return RunScanCommand(request);
     case Command::Search:
         return RunSearchCommand(request);
+    case Command::Job:
+        return RunJobCommand(request);
     }
     return kExitUsage;
 }

@@ -21,6 +21,7 @@ QT_FREE = [
     "platform/DirWalk.*", "platform/FolderListing.*", "platform/EntryStat.*",
     "platform/FileAttributes.*", "platform/FileTime.h", "platform/InodeSet.h",
     "scan/mSearchFolder.*", "search/mSearch.*", "search/NamePattern.*",
+    "ops/KesJob.*", "ops/mKesJobs.*", "ops/JobTexts.*", "ops/mKestraneAction.*",
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)

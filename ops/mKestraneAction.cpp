@@ -1,0 +1,449 @@
+#include "ops/mKestraneAction.h"
+
+#include "ops/JobTexts.h"
+#include "ops/LeaveBehinds.h"
+#include "ops/mKesJobs.h"
+#include "ops/mShellLink.h"
+#include "platform/FileTransfer.h"
+#include "platform/FolderListing.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace kes::ops {
+
+std::string CandidateName(std::string_view name, std::uint64_t attempt) {
+    if (attempt == 0) return std::string(name);
+    return "Copy (" + std::to_string(attempt) + ") of " + std::string(name);
+}
+
+namespace {
+
+using platform::TransferOutcome;
+using platform::TransferResult;
+using Clock = std::chrono::steady_clock;
+
+std::string ErrorText(int error) {
+    char buffer[256];
+    // The GNU strerror_r returns the text, which may not be in the buffer.
+    return ::strerror_r(error, buffer, sizeof buffer);
+}
+
+std::string ReasonOf(const TransferResult& r) {
+    switch (r.outcome) {
+    case TransferOutcome::Done: return {};
+    case TransferOutcome::SourceMissing: return "the file is not there any more";
+    case TransferOutcome::SourceIsFolder: return "it is a folder";
+    case TransferOutcome::SourceNotRegular: return "it is not a regular file (a device, pipe or socket)";
+    case TransferOutcome::SourceChanged: return "the file changed while it was copied; it was left as it is";
+    case TransferOutcome::Cancelled: return "cancelled";
+    case TransferOutcome::CrossDevice:
+    case TransferOutcome::Failed: break;
+    }
+    return ErrorText(r.error);
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A copy whose source is removed once the batch it belongs to is on disk.
+struct PendingMove {
+    std::size_t row = 0;
+    std::string sourceFolder; // ends with "/"
+    std::string name;
+    std::string destFolder; // ends with "/"
+    std::string newName;
+    platform::SourceFacts copied;
+    LeaveBehindKind leave = LeaveBehindKind::None;
+};
+
+class JobRun {
+public:
+    JobRun(std::vector<KesJobRow>& rows, const RunSettings& settings, std::atomic<bool>& cancel,
+           JobHost& host)
+        : rows_(rows), settings_(settings), cancel_(cancel), host_(host),
+          failed_(rows.size(), false), pending_(rows.size(), 0) {}
+
+    RunSummary Run();
+
+private:
+    enum class Item { Ok, Failed, EndRun };
+
+    bool RunRow(std::size_t i); // false: the run ends here
+    Item HandleFile(std::size_t row, const std::string& sourceFolder, const std::string& name,
+                    const std::string& destFolder);
+    Item MoveOrCopyFile(std::size_t row, const std::string& sourceFolder, const std::string& name,
+                        const std::string& destFolder);
+    Item DeleteFile(std::size_t row, const std::string& path);
+    Item HandleFolder(std::size_t row, const std::string& folder, const std::string& destFolder);
+    void CreateNecessaryFolders(const std::string& root, const std::string& destFolder);
+    void Moved(std::size_t row, const std::string& sourceFolder, const std::string& name,
+               const std::string& destFolder, const std::string& newName);
+    void LeaveBehindFor(LeaveBehindKind leave, const std::string& sourceFolder, const std::string& name,
+                        const std::string& destFolder, const std::string& newName);
+    void Fail(std::size_t row, const std::string& path, const std::string& reason);
+    void AddLogEntry(std::string_view op, std::string orig, std::string now);
+    bool CancelConfirmed(); // true: the user ends the run
+    void CommitPending();
+    bool BatchFull() const;
+    void MaybeFinish(std::size_t row);
+    platform::CopyProgress Progress();
+
+    std::vector<KesJobRow>& rows_;
+    const RunSettings& settings_;
+    std::atomic<bool>& cancel_;
+    JobHost& host_;
+    RunSummary summary_;
+    std::vector<mJobHTML::KesLogEntry> entries_;
+    LeaveBehindLedger ledger_;
+    std::vector<bool> failed_;         // a file of the row failed
+    std::vector<std::size_t> pending_; // the row's copies waiting for their batch
+    std::vector<bool> processed_;      // the row's own work is over
+    std::vector<bool> finished_;       // the row has its state for this run
+    std::vector<PendingMove> batch_;
+    std::uint64_t batchBytes_ = 0;
+    Clock::time_point batchStart_{};
+    std::string statusWord_;
+};
+
+RunSummary JobRun::Run() {
+    processed_.assign(rows_.size(), false);
+    finished_.assign(rows_.size(), false);
+    host_.SetStatus(JobTexts::kGathering);
+    int lastOperation = -1;
+    bool ended = false;
+    for (std::size_t i = 0; i < rows_.size() && !ended; ++i) {
+        KesJobRow& row = rows_[i];
+        if (row.State == RowState::Done) continue;
+        const int op = int(row.Operation);
+        if (op != lastOperation) {
+            host_.SetAnimation(op == 0 ? kClipMoving : op == 1 ? kClipCopying : kClipDeleting);
+            lastOperation = op;
+        }
+        statusWord_ = std::string(JobTexts::StatusWord(op));
+        row.State = RowState::Pending;
+        failed_[i] = false;
+        ended = !RunRow(i);
+        if (ended) failed_[i] = true; // stopped inside the row: it is not complete
+        processed_[i] = true;
+        MaybeFinish(i);
+        if (!ended && BatchFull()) CommitPending();
+        if (!ended && CancelConfirmed()) ended = true;
+    }
+    CommitPending();
+    summary_.cancelled = ended;
+
+    host_.SetAnimation(kClipWritingLog);
+    const std::int64_t now = settings_.clock ? settings_.clock() : std::int64_t(std::time(nullptr));
+    summary_.log = mJobHTML::WriteJobLog(entries_, settings_.logFolder, now);
+    if (summary_.log.written)
+        host_.LogWritten(summary_.log.path, !ended);
+    else
+        host_.LogNotWritten(summary_.log);
+    return summary_;
+}
+
+bool JobRun::RunRow(std::size_t i) {
+    const KesJobRow& row = rows_[i];
+    const std::string dest = mKesJobs::AddBackslash(row.TargetFolder);
+    Item result;
+    if (row.SourceIsFolder) {
+        host_.SetStatus(statusWord_ + row.Name);
+        result = HandleFolder(i, row.Name, dest);
+    } else {
+        const std::string sourceFolder = mKesJobs::AddBackslash(row.SourceFolder);
+        host_.SetStatus(statusWord_ + sourceFolder + row.Name);
+        result = HandleFile(i, sourceFolder, row.Name, dest);
+    }
+    if (result == Item::Failed) failed_[i] = true;
+    host_.SetStatus(JobTexts::kNextItem);
+    return result != Item::EndRun;
+}
+
+JobRun::Item JobRun::HandleFile(std::size_t row, const std::string& sourceFolder,
+                                const std::string& name, const std::string& destFolder) {
+    const std::string source = sourceFolder + name;
+    const platform::SourceFacts facts = platform::ReadSourceFacts(source);
+    if (facts.kind == platform::SourceFacts::Kind::Missing) {
+        Fail(row, source, facts.error == ENOENT || facts.error == ENOTDIR || facts.error == 0
+                              ? std::string("the file is not there any more")
+                              : ErrorText(facts.error));
+        return Item::Failed;
+    }
+    if (facts.kind == platform::SourceFacts::Kind::Folder) return HandleFolder(row, source, destFolder);
+    if (rows_[row].Operation == OperationKind::Delete) return DeleteFile(row, source);
+    return MoveOrCopyFile(row, sourceFolder, name, destFolder);
+}
+
+JobRun::Item JobRun::DeleteFile(std::size_t row, const std::string& path) {
+    const int error = platform::DeleteResettingMode(path);
+    if (error != 0) {
+        host_.UnableToDelete(path);
+        Fail(row, path, ErrorText(error));
+        return Item::Failed;
+    }
+    AddLogEntry("Deleted", path, {});
+    return Item::Ok;
+}
+
+JobRun::Item JobRun::MoveOrCopyFile(std::size_t row, const std::string& sourceFolder,
+                                    const std::string& name, const std::string& destFolder) {
+    const KesJobRow& job = rows_[row];
+    const std::string source = sourceFolder + name;
+    const std::string status = statusWord_ + source;
+    CreateNecessaryFolders(job.TargetRoot, destFolder);
+    host_.SetStatus(status);
+    const platform::NameCandidates names = [&name](std::uint64_t n) { return CandidateName(name, n); };
+
+    if (job.Operation == OperationKind::Move) {
+        const TransferResult renamed = platform::RenameToFreeName(source, destFolder, names);
+        if (renamed.outcome == TransferOutcome::Done) {
+            Moved(row, sourceFolder, name, destFolder, renamed.newName);
+            return Item::Ok;
+        }
+        if (renamed.outcome != TransferOutcome::CrossDevice) {
+            Fail(row, source, ReasonOf(renamed));
+            return Item::Failed;
+        }
+        // Another file system: copy now, remove the source once the batch is on disk.
+        const TransferResult copied =
+            platform::CopyToFreeName(source, destFolder, names, cancel_, Progress());
+        if (copied.outcome != TransferOutcome::Done) {
+            Fail(row, source, ReasonOf(copied));
+            return Item::Failed;
+        }
+        if (batch_.empty()) batchStart_ = Clock::now();
+        batch_.push_back({row, sourceFolder, name, destFolder, copied.newName, copied.copied,
+                          job.LeaveBehind});
+        batchBytes_ += copied.copied.size;
+        ++pending_[row];
+        return Item::Ok;
+    }
+
+    const TransferResult copied =
+        platform::CopyToFreeName(source, destFolder, names, cancel_, Progress());
+    if (copied.outcome != TransferOutcome::Done) {
+        Fail(row, source, ReasonOf(copied));
+        return Item::Failed;
+    }
+    const std::string newPath = destFolder + copied.newName;
+    host_.SetStatus(std::string(JobTexts::kSettingTimes) + newPath);
+    AddLogEntry("Copied", source, newPath);
+    return Item::Ok;
+}
+
+JobRun::Item JobRun::HandleFolder(std::size_t row, const std::string& folder,
+                                  const std::string& destFolder) {
+    const KesJobRow& job = rows_[row];
+    if (job.Operation == OperationKind::Delete) {
+        // A job deletes files; a folder and what it holds are never deleted wholesale.
+        Fail(row, folder, "a folder is not deleted by a job");
+        return Item::Failed;
+    }
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        Fail(row, folder, ErrorText(errno));
+        return Item::Failed;
+    }
+    // The whole listing first: the folder changes while its files leave.
+    std::vector<std::string> files;
+    std::vector<std::string> subfolders;
+    {
+        platform::FolderListing listing;
+        const bool complete = listing.Read(fd);
+        for (std::size_t i = 0; i < listing.Size(); ++i) {
+            if (listing.Kind(i) == platform::EntryKind::Directory)
+                subfolders.emplace_back(listing.Name(i));
+            else
+                files.emplace_back(listing.Name(i));
+        }
+        if (!complete) Fail(row, folder, "the folder could not be read whole");
+    }
+    struct stat self{};
+    const bool haveSelf = ::fstat(fd, &self) == 0;
+    ::close(fd);
+
+    CreateNecessaryFolders(job.TargetRoot, destFolder);
+    struct stat dest{};
+    const bool haveDest = ::stat(destFolder.c_str(), &dest) == 0;
+    const std::string sourceFolder = mKesJobs::AddBackslash(folder);
+    for (const std::string& name : files) {
+        if (CancelConfirmed()) return Item::EndRun;
+        host_.SetStatus(statusWord_ + sourceFolder + name);
+        const Item item = HandleFile(row, sourceFolder, name, destFolder);
+        if (item == Item::EndRun) return item;
+        if (item == Item::Failed) failed_[row] = true;
+    }
+    if (job.AllSubfolders) {
+        for (const std::string& name : subfolders) {
+            const std::string sub = sourceFolder + name;
+            struct stat st{};
+            // The destination may lie inside the folder being moved: never walk into it.
+            if (haveDest && ::lstat(sub.c_str(), &st) == 0 && st.st_dev == dest.st_dev &&
+                st.st_ino == dest.st_ino)
+                continue;
+            const Item item = HandleFolder(row, sub, destFolder + name + "/");
+            if (item == Item::EndRun) return item;
+            if (item == Item::Failed) failed_[row] = true;
+        }
+    }
+    if (job.Operation == OperationKind::Move && haveSelf) {
+        // An emptied source folder goes too; one that still holds anything stays.
+        CommitPending();
+        (void)platform::RemoveEmptyFolder(folder);
+    }
+    return failed_[row] ? Item::Failed : Item::Ok;
+}
+
+void JobRun::CreateNecessaryFolders(const std::string& root, const std::string& destFolder) {
+    if (IsFolder(destFolder)) return;
+    host_.SetStatus(JobTexts::kCreatingFolders);
+    // Folders are made from the row's own target down, never above it.
+    const auto rest = mKesJobs::RelativeBelow(root, destFolder);
+    if (root.empty() || !rest) return;
+    std::string built = mKesJobs::AddBackslash(root);
+    std::vector<std::string> levels{built};
+    for (std::size_t start = 0; start < rest->size();) {
+        const std::size_t slash = rest->find('/', start);
+        built += rest->substr(start, slash + 1 - start);
+        levels.push_back(built);
+        start = slash + 1;
+    }
+    for (const std::string& level : levels) {
+        if (IsFolder(level)) continue;
+        host_.SetStatus("Creating " + level);
+        if (platform::MakeOneFolder(level) != 0) break; // the copy then fails and says why
+        host_.SetStatus(level + " created, continuing...");
+    }
+    host_.SetStatus(JobTexts::kCreatedFolders);
+}
+
+void JobRun::Moved(std::size_t row, const std::string& sourceFolder, const std::string& name,
+                   const std::string& destFolder, const std::string& newName) {
+    const std::string newPath = destFolder + newName;
+    AddLogEntry("Moved", sourceFolder + name, newPath);
+    host_.SetStatus(std::string(JobTexts::kSettingTimes) + newPath);
+    LeaveBehindFor(rows_[row].LeaveBehind, sourceFolder, name, destFolder, newName);
+}
+
+void JobRun::LeaveBehindFor(LeaveBehindKind leave, const std::string& sourceFolder,
+                            const std::string& name, const std::string& destFolder,
+                            const std::string& newName) {
+    LeaveOutcome outcome = LeaveOutcome::Created;
+    std::string_view note;
+    std::string where;
+    if (leave == LeaveBehindKind::Shortcut) {
+        outcome = mShellLink::LeaveShortcut(ledger_, sourceFolder, name, newName, destFolder);
+        note = JobTexts::kShortcutNotLeft;
+        where = sourceFolder + mShellLink::ShortcutName(name);
+    } else if (leave == LeaveBehindKind::InfoFile) {
+        outcome = mJobHTML::WriteInfoFile(ledger_, name, destFolder + newName, sourceFolder, "Copied");
+        note = JobTexts::kInfoFileNotLeft;
+        where = sourceFolder + name + ".htm";
+    }
+    // A user's own file of that name is kept; the log says that nothing was left.
+    if (outcome == LeaveOutcome::UsersFileKept) AddLogEntry(note, where, {});
+}
+
+void JobRun::Fail(std::size_t row, const std::string& path, const std::string& reason) {
+    failed_[row] = true;
+    host_.ItemFailed(path, reason);
+}
+
+void JobRun::AddLogEntry(std::string_view op, std::string orig, std::string now) {
+    host_.SetStatus(std::string(JobTexts::kWritingLog) + orig);
+    entries_.push_back({std::string(op), std::move(orig), std::move(now)});
+}
+
+bool JobRun::CancelConfirmed() {
+    if (!cancel_.load()) return false;
+    // Whatever waits for its batch is finished first, so that the rows show
+    // their final colours while the question is asked.
+    CommitPending();
+    if (host_.ConfirmCancel(JobTexts::CancelTitle(statusWord_), JobTexts::CancelText())) return true;
+    cancel_.store(false);
+    return false;
+}
+
+bool JobRun::BatchFull() const {
+    if (batch_.empty()) return false;
+    return batch_.size() >= settings_.batchFiles || batchBytes_ >= settings_.batchBytes ||
+           Clock::now() - batchStart_ >= std::chrono::seconds(1);
+}
+
+void JobRun::CommitPending() {
+    if (batch_.empty()) return;
+    // One flush per target file system, then the sources go.
+    std::set<dev_t> flushed;
+    std::set<dev_t> unflushed;
+    for (const PendingMove& p : batch_) {
+        struct stat st{};
+        if (::stat(p.destFolder.c_str(), &st) != 0) continue;
+        if (flushed.count(st.st_dev) || unflushed.count(st.st_dev)) continue;
+        if (platform::SyncFileSystemOf(p.destFolder) == 0)
+            flushed.insert(st.st_dev);
+        else
+            unflushed.insert(st.st_dev);
+    }
+    std::vector<PendingMove> batch;
+    batch.swap(batch_);
+    batchBytes_ = 0;
+    for (const PendingMove& p : batch) {
+        const std::string source = p.sourceFolder + p.name;
+        const std::string newPath = p.destFolder + p.newName;
+        struct stat st{};
+        if (::stat(p.destFolder.c_str(), &st) != 0 || !flushed.count(st.st_dev)) {
+            // The copy is not known to be on disk: the source stays, and the
+            // log tells that the file now exists in both places.
+            AddLogEntry("Copied", source, newPath);
+            Fail(p.row, source, "the target could not be flushed to disk; the source was kept");
+        } else {
+            AddLogEntry("Moved", source, newPath);
+            host_.SetStatus(std::string(JobTexts::kSettingTimes) + newPath);
+            if (platform::RemoveCopiedSource(source, p.copied) != 0) host_.UnableToDelete(source);
+            LeaveBehindFor(p.leave, p.sourceFolder, p.name, p.destFolder, p.newName);
+        }
+        --pending_[p.row];
+        MaybeFinish(p.row);
+    }
+}
+
+void JobRun::MaybeFinish(std::size_t row) {
+    if (!processed_[row] || pending_[row] != 0 || finished_[row]) return;
+    finished_[row] = true;
+    KesJobRow& job = rows_[row];
+    job.State = failed_[row] ? RowState::Failed : RowState::Done;
+    if (job.State == RowState::Done)
+        ++summary_.done;
+    else
+        ++summary_.failed;
+    host_.RowFinished(row, job.State);
+}
+
+platform::CopyProgress JobRun::Progress() {
+    host_.SetProgress(0);
+    return [this, last = -1](std::uint64_t done, std::uint64_t total) mutable {
+        // 64-bit arithmetic: a file of any size gives 0 to 100.
+        const int percent = total == 0 ? 100 : int((done / double(total)) * 100.0);
+        if (percent != last) host_.SetProgress(last = percent);
+    };
+}
+
+} // namespace
+
+RunSummary RunKesJob(std::vector<KesJobRow>& rows, const RunSettings& settings,
+                     std::atomic<bool>& cancel, JobHost& host) {
+    JobRun run(rows, settings, cancel, host);
+    return run.Run();
+}
+
+} // namespace kes::ops
