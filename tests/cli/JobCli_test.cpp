@@ -1,0 +1,204 @@
+// kestrane-cli job: the options, the dry run's job list, a real run with its
+// summary and exit codes, and a run killed in the middle that loses nothing.
+#include "cli/CliRunner.h"
+#include "ops/JobFixture.h"
+
+#include <QCryptographicHash>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <csignal>
+#include <map>
+#include <thread>
+
+namespace kes::test {
+namespace {
+
+bool JobCliBuilt() {
+    return QFile::exists(CliPath());
+}
+
+#define REQUIRE_JOB_CLI() \
+    if (!JobCliBuilt()) FAIL() << "kestrane-cli is not built beside the tests"
+
+TEST(JobCli, BadOptionsAreExplainedAndExitWith2) {
+    REQUIRE_JOB_CLI();
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    const QString target = dir.filePath("t");
+    struct Case {
+        QStringList args;
+        const char* says;
+    } cases[] = {
+        {{"job", root, "--target", target}, "one of --move, --copy and --delete"},
+        {{"job", root, "--move", "--copy", "--target", target}, "only one of --move, --copy"},
+        {{"job", root, "--move"}, "--target is needed"},
+        {{"job", root, "--copy", "--target", target, "--structure", "flat"},
+         "--structure needs preserve, collapse or new"},
+        {{"job", root, "--copy", "--target", target, "--levels", "Year"}, "--levels needs --structure new"},
+        {{"job", root, "--copy", "--target", target, "--structure", "new", "--levels", "Year,Day"},
+         "--levels needs one to three of Type, Year and Month"},
+        {{"job", root, "--copy", "--target", target, "--structure", "new", "--levels", "Year,year"},
+         "--levels names Year twice"},
+        {{"job", root, "--copy", "--target", target, "--leave", "shortcut"}, "--leave is for --move only"},
+        {{"job", root, "--move", "--target", target, "--leave", "link"}, "--leave needs none, shortcut or info"},
+        {{"job", root, "--move", "--target", target, "--date-basis", "born"},
+         "--date-basis needs created, modified or accessed"},
+        {{"job", root, "--move", "--target", target, "--subfolders", "some"}, "--subfolders needs checked or all"},
+        {{"job", root, "--delete", "--bogus"}, "unknown option '--bogus' for job"},
+        {{"scan", root, "--move"}, "unknown option '--move' for scan"},
+        {{"search", root, "--move"}, "unknown option '--move' for search"},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = RunCli(c.args);
+        EXPECT_EQ(run.exitCode, 2) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(c.says))
+            << c.args.join(' ').toStdString() << " said: " << run.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+TEST(JobCli, AnUnusableRootOrTargetExitsWith1) {
+    REQUIRE_JOB_CLI();
+    JobTempDir dir;
+    WriteFile(dir / "src/a.txt", "a");
+    WriteFile(dir / "file", "not a folder");
+    const std::string src = dir / "src";
+    for (const std::string& target : {dir / "file", dir / "no/such/target"}) {
+        const CliRun run = RunCli({"job", Arg(src), "--copy", "--target", Arg(target)});
+        EXPECT_EQ(run.exitCode, 1) << target;
+        EXPECT_TRUE(run.err.contains("target")) << run.err.toStdString();
+    }
+    const CliRun missing = RunCli({"job", Arg(dir / "nowhere"), "--delete"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(ReadFile(dir / "src/a.txt"), "a");
+}
+
+TEST(JobCli, DryRunWritesTheJobListAndChangesNothing) {
+    REQUIRE_JOB_CLI();
+    JobTempDir dir;
+    const std::string src = dir / "src";
+    WriteFile(src + "/a.txt", "a");
+    WriteFile(src + "/sub/b \"q\".txt", "b");
+    WriteFile(src + "/skip.doc", "d");
+    const std::string target = dir / "target";
+    const CliRun run = RunCli({"job", Arg(src), "--pattern", "*.txt", "--move", "--target",
+                               Arg(target), "--leave", "info", "--dry-run"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QByteArray expected =
+        "\"Source Name\",\"Source Folder\",\"Target Folder\",\"Operation\",\"Notification\","
+        "\"Existing\",\"Subfolders\",\"Structure\",\"Date\",\r\n"
+        "\"a.txt\",\"" + QByteArray::fromStdString(src) + "\",\"" + QByteArray::fromStdString(target) +
+        "/\",\"Move\",\"InfoFile\",\"Prefix with Copy (n) of <File Name>\",\"Only Checked Results\","
+        "\"Preserve Existing\",\"Not Used\",\r\n"
+        "\"b \"\"q\"\".txt\",\"" + QByteArray::fromStdString(src) + "/sub\",\"" +
+        QByteArray::fromStdString(target) + "/sub/\",\"Move\",\"InfoFile\",\"Prefix with Copy (n) of "
+        "<File Name>\",\"Only Checked Results\",\"Preserve Existing\",\"Not Used\",\r\n";
+    EXPECT_EQ(run.out, expected);
+    EXPECT_FALSE(Exists(target));
+    EXPECT_EQ(NamesIn(src), (std::vector<std::string>{"a.txt", "skip.doc", "sub"}));
+}
+
+TEST(JobCli, ARunPrintsItsSummaryAndWritesTheLog) {
+    REQUIRE_JOB_CLI();
+    JobTempDir dir;
+    const std::string src = dir / "src";
+    WriteFile(src + "/x/report.doc", "1");
+    WriteFile(src + "/y/report.doc", "2");
+    const std::string target = dir / "target";
+    const std::string logs = dir / "logs";
+    const CliRun run = RunCli({"job", Arg(src), "--move", "--target", Arg(target), "--structure",
+                               "collapse", "--log-dir", Arg(logs)});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const std::vector<std::string> logNames = NamesIn(logs);
+    ASSERT_EQ(logNames.size(), 1u);
+    EXPECT_EQ(run.out.toStdString(), "2 done, 0 failed, log: " + logs + "/" + logNames[0] + "\n");
+    EXPECT_EQ(NamesIn(target), (std::vector<std::string>{"Copy (1) of report.doc", "report.doc"}));
+    EXPECT_EQ(LogOperations(logs + "/" + logNames[0]).at("Moved"), 2);
+}
+
+TEST(JobCli, SomeFailedRowsExitWith3) {
+    REQUIRE_JOB_CLI();
+    JobTempDir dir;
+    const std::string src = dir / "src";
+    WriteFile(src + "/a.txt", "a");
+    ASSERT_EQ(::mkfifo((src + "/pipe").c_str(), 0644), 0); // a pipe is never copied
+    const std::string logs = dir / "logs";
+    const CliRun run = RunCli({"job", Arg(src), "--copy", "--target", Arg(dir / "t"), "--log-dir", Arg(logs)});
+    EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith("1 done, 1 failed, log: ")) << run.out.toStdString();
+    EXPECT_TRUE(run.err.contains("pipe")) << run.err.toStdString();
+    EXPECT_EQ(NamesIn(dir / "t"), (std::vector<std::string>{"a.txt"}));
+}
+
+// The checksum of every file below `folder`, by its path below it.
+std::map<std::string, QByteArray> Checksums(const std::string& folder) {
+    std::map<std::string, QByteArray> sums;
+    for (const std::string& name : NamesIn(folder))
+        sums[name] = QCryptographicHash::hash(QByteArray::fromStdString(ReadFile(folder + "/" + name)),
+                                              QCryptographicHash::Sha256);
+    return sums;
+}
+
+TEST(JobCli, AKilledMoveLosesNoFile) {
+    REQUIRE_JOB_CLI();
+    // Across file systems when /dev/shm is one of its own (copy, flush, remove), else a
+    // rename within one.
+    JobTempDir shm("/dev/shm");
+    JobTempDir dir;
+    const std::string src = (shm.valid() ? shm.path() : dir.path()) + "/src";
+    const int files = 3000;
+    for (int i = 0; i < files; ++i)
+        WriteFile(src + "/f" + std::to_string(i), std::string(40000 + i, char('a' + i % 26)));
+    // Some names already taken at the target: those files take "Copy (1) of" names.
+    const std::string target = dir / "target";
+    for (int i = 0; i < files; i += 100)
+        WriteFile(target + "/f" + std::to_string(i), "taken");
+    const auto before = Checksums(src);
+    const auto taken = Checksums(target);
+
+    const std::string program = QFile::encodeName(CliPath()).toStdString();
+    const std::vector<std::string> args{program, "job", src, "--move", "--target", target,
+                                        "--structure", "collapse", "--log-dir", dir / "logs"};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::vector<char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::freopen("/dev/null", "w", stdout);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    // Kill it once it is well under way.
+    for (int i = 0; i < 2000 && NamesIn(target).size() < std::size_t(files / 3); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before it was killed";
+
+    const auto left = Checksums(src);
+    const auto arrived = Checksums(target);
+    ASSERT_GT(arrived.size(), taken.size());
+    ASSERT_GT(left.size(), 0u);
+    // Every file that arrived is whole: its content is that of the file of its name.
+    for (const auto& [name, sum] : arrived) {
+        if (taken.count(name) && taken.at(name) == sum) continue;
+        const std::string original = name.rfind("Copy (1) of ", 0) == 0 ? name.substr(12) : name;
+        ASSERT_TRUE(before.count(original)) << "unexpected entry " << name;
+        EXPECT_EQ(sum, before.at(original)) << name << " is not whole";
+    }
+    // Every original still exists whole in at least one place.
+    for (const auto& [name, sum] : before) {
+        const bool atSource = left.count(name) && left.at(name) == sum;
+        const bool atTarget = (arrived.count(name) && arrived.at(name) == sum) ||
+                              (arrived.count("Copy (1) of " + name) && arrived.at("Copy (1) of " + name) == sum);
+        EXPECT_TRUE(atSource || atTarget) << name << " was lost";
+    }
+    for (const auto& [name, sum] : taken)
+        EXPECT_EQ(arrived.at(name), sum) << name << " was overwritten";
+}
+
+} // namespace
+} // namespace kes::test

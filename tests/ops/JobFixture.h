@@ -1,0 +1,159 @@
+#pragma once
+// What the job engine's tests share: a temporary folder with small files, a
+// host that records what the engine says and answers from a script, and rows
+// built the way the job list builds them.
+#include "ops/mKestraneAction.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace kes::test {
+
+// A fresh folder below `base` (default: the system's temporary folder),
+// removed with everything in it at the end.
+class JobTempDir {
+public:
+    explicit JobTempDir(const std::string& base = "") {
+        std::string pattern = (base.empty() ? std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") : base) + "/kesjob-XXXXXX";
+        if (::mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~JobTempDir() {
+        if (!path_.empty()) (void)std::system(("chmod -R u+rwx '" + path_ + "' 2>/dev/null; rm -rf '" + path_ + "'").c_str());
+    }
+    JobTempDir(const JobTempDir&) = delete;
+    JobTempDir& operator=(const JobTempDir&) = delete;
+    [[nodiscard]] bool valid() const { return !path_.empty(); }
+    [[nodiscard]] const std::string& path() const { return path_; }
+    // `rel` below the folder, with a "/" at the end for a folder.
+    [[nodiscard]] std::string operator/(const std::string& rel) const { return path_ + "/" + rel; }
+
+private:
+    std::string path_;
+};
+
+inline void MakeFolders(const std::string& path) {
+    (void)std::system(("mkdir -p '" + path + "'").c_str());
+}
+
+inline void WriteFile(const std::string& path, const std::string& bytes) {
+    const auto slash = path.rfind('/');
+    MakeFolders(path.substr(0, slash));
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline bool Exists(const std::string& path) {
+    struct stat st{};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The names in a folder, sorted.
+inline std::vector<std::string> NamesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (dirent* e = ::readdir(d)) {
+            const std::string n = e->d_name;
+            if (n != "." && n != "..") names.push_back(n);
+        }
+        ::closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Records everything; answers the cancel question from `endAtCancel`.
+class RecordingHost : public ops::JobHost {
+public:
+    std::vector<std::string> statuses;
+    std::vector<int> clips;
+    std::vector<int> progress;
+    std::vector<std::string> cancelQuestions;
+    std::vector<std::string> unableToDelete;
+    std::vector<std::string> failedItems;
+    std::vector<std::pair<std::size_t, ops::RowState>> finished;
+    std::string logPath;
+    bool logAsked = false;
+    int logNotWritten = 0;
+    bool endAtCancel = true;
+    std::function<void(std::size_t row)> onRowFinished;
+
+    void SetStatus(std::string_view text) override { statuses.emplace_back(text); }
+    void SetAnimation(int clip) override { clips.push_back(clip); }
+    void SetProgress(int percent) override { progress.push_back(percent); }
+    bool ConfirmCancel(const std::string& title, const std::string&) override {
+        cancelQuestions.push_back(title);
+        return endAtCancel;
+    }
+    void UnableToDelete(const std::string& path) override { unableToDelete.push_back(path); }
+    void ItemFailed(const std::string& path, const std::string&) override {
+        failedItems.push_back(path);
+    }
+    void RowFinished(std::size_t row, ops::RowState state) override {
+        finished.emplace_back(row, state);
+        if (onRowFinished) onRowFinished(row);
+    }
+    void LogWritten(const std::string& path, bool ask) override {
+        logPath = path;
+        logAsked = ask;
+    }
+    void LogNotWritten(const ops::mJobHTML::LogWriteResult&) override { ++logNotWritten; }
+};
+
+// A row of a search list: `name` in `folder`, going to `targetFolder`, with
+// `target` as the root of the folders the run may create.
+inline ops::KesJobRow FileRow(const std::string& folder, const std::string& name,
+                              const std::string& targetFolder, ops::OperationKind op,
+                              const std::string& target = "") {
+    ops::KesJobRow row;
+    row.Name = name;
+    row.SourceFolder = folder;
+    row.TargetFolder = targetFolder;
+    row.TargetRoot = target.empty() ? targetFolder : target;
+    row.Operation = op;
+    return row;
+}
+
+// A row of the folder list: the folder's full path.
+inline ops::KesJobRow FolderRow(const std::string& folder, const std::string& targetFolder,
+                                ops::OperationKind op, bool allSubfolders) {
+    ops::KesJobRow row;
+    row.Name = folder;
+    row.SourceIsFolder = true;
+    row.FolderIcon = true;
+    row.TargetFolder = targetFolder;
+    row.TargetRoot = targetFolder;
+    row.Operation = op;
+    row.AllSubfolders = allSubfolders;
+    return row;
+}
+
+// How many entries of each operation the log holds.
+inline std::map<std::string, int> LogOperations(const std::string& logPath) {
+    std::map<std::string, int> count;
+    const std::string text = ReadFile(logPath);
+    const std::string key = "<b>Operation: ";
+    for (auto at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+        const auto start = at + key.size();
+        ++count[text.substr(start, text.find("</b>", start) - start)];
+    }
+    return count;
+}
+
+} // namespace kes::test
