@@ -6,7 +6,10 @@
 #include <QCryptographicHash>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstring>
 #include <csignal>
 #include <map>
 #include <thread>
@@ -129,6 +132,60 @@ TEST(JobCli, SomeFailedRowsExitWith3) {
     EXPECT_TRUE(run.out.startsWith("1 done, 1 failed, log: ")) << run.out.toStdString();
     EXPECT_TRUE(run.err.contains("pipe")) << run.err.toStdString();
     EXPECT_EQ(NamesIn(dir / "t"), (std::vector<std::string>{"a.txt"}));
+}
+
+std::string PercentDecoded(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            out += char(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+TEST(JobCli, TheLogsLinksOpenEachFileWhateverItsName) {
+    REQUIRE_JOB_CLI();
+    JobTempDir dir;
+    const std::string src = dir / "src";
+    const std::vector<std::string> names{"a<b>.txt", "x&y.txt", "q\"q.txt", "h#h.txt",
+                                         "p%20p.txt", "s p a c e.txt", "\xff\xfe.txt"};
+    for (const std::string& name : names)
+        WriteFile(src + "/" + name, "content of " + name);
+    const std::string target = dir / "target";
+    const std::string logs = dir / "logs";
+    const CliRun run = RunCli({"job", Arg(src), "--copy", "--target", Arg(target), "--log-dir", Arg(logs)});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const std::vector<std::string> logNames = NamesIn(logs);
+    ASSERT_EQ(logNames.size(), 1u);
+    const std::string log = ReadFile(logs + "/" + logNames[0]);
+    ASSERT_EQ(log.rfind("\xEF\xBB\xBF<html>\r\n", 0), 0u);
+    std::vector<std::string> opened;
+    const std::string key = "<a href=\"";
+    for (auto at = log.find(key); at != std::string::npos; at = log.find(key, at + 1)) {
+        const auto start = at + key.size();
+        const std::string href = log.substr(start, log.find('"', start) - start);
+        ASSERT_EQ(href.rfind("file:///", 0), 0u) << href;
+        for (char c : href)
+            EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || std::strchr("/%-._~:", c))
+                << "unencoded " << c << " in " << href;
+        const std::string path = PercentDecoded(href.substr(7));
+        opened.push_back(ReadFile(path));
+    }
+    std::vector<std::string> expected;
+    for (const std::string& name : names)
+        expected.push_back("content of " + name);
+    std::sort(opened.begin(), opened.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(opened, expected);
+    // No name's markup reaches the page.
+    EXPECT_EQ(log.find("a<b>"), std::string::npos);
+    EXPECT_NE(log.find("a&lt;b&gt;.txt"), std::string::npos);
+    EXPECT_NE(log.find("q&quot;q.txt"), std::string::npos);
+    EXPECT_NE(log.find("x&amp;y.txt"), std::string::npos);
 }
 
 // The checksum of every file below `folder`, by its path below it.
