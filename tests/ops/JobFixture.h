@@ -93,10 +93,14 @@ public:
     int logNotWritten = 0;
     bool endAtCancel = true;
     std::function<void(std::size_t row)> onRowFinished;
+    std::function<void(int percent)> onProgress;
 
     void SetStatus(std::string_view text) override { statuses.emplace_back(text); }
     void SetAnimation(int clip) override { clips.push_back(clip); }
-    void SetProgress(int percent) override { progress.push_back(percent); }
+    void SetProgress(int percent) override {
+        progress.push_back(percent);
+        if (onProgress) onProgress(percent);
+    }
     bool ConfirmCancel(const std::string& title, const std::string&) override {
         cancelQuestions.push_back(title);
         return endAtCancel;

@@ -279,6 +279,33 @@ TEST(JobRun, ProgressOfAFileAboveFourGigabytesStaysAPercentage) {
     EXPECT_LT(st.st_blocks * 512, std::int64_t(1) << 20); // still sparse
 }
 
+TEST(JobRun, CancelDuringTheCopyOfALargeFileLeavesNoPartialFile) {
+    Run run;
+    const std::string src = run.dir / "src/";
+    std::string data(48 << 20, '\0');
+    for (std::size_t i = 0; i < data.size(); i += 4096)
+        data[i] = char(i / 4096);
+    WriteFile(src + "large.bin", data);
+    WriteFile(src + "next.txt", "next");
+    const std::string dest = run.dir / "dest/";
+    std::vector<KesJobRow> rows{FileRow(src, "large.bin", dest, OperationKind::Move),
+                                FileRow(src, "next.txt", dest, OperationKind::Move)};
+    // The user cancels while the first file is copied, then ends the run.
+    run.host.onProgress = [&](int percent) {
+        if (percent > 0 && percent < 100) run.cancel = true;
+    };
+    // Across file systems the move copies; within one it is a rename, which
+    // has no progress. Copy, then, to see the cancel inside a copy.
+    rows[0].Operation = OperationKind::Copy;
+    const RunSummary summary = run(rows);
+    EXPECT_TRUE(summary.cancelled);
+    EXPECT_EQ(rows[0].State, RowState::Failed);
+    EXPECT_EQ(rows[1].State, RowState::Pending);
+    EXPECT_TRUE(NamesIn(dest).empty());
+    EXPECT_EQ(ReadFile(src + "large.bin"), data);
+    EXPECT_EQ(run.host.cancelQuestions, (std::vector<std::string>{"Cancel Copying Operation"}));
+}
+
 // Runs `body` as the unprivileged user and returns its exit code.
 int AsNobody(const std::function<int()>& body) {
     const pid_t pid = ::fork();
