@@ -70,17 +70,30 @@ struct TransferResult {
     SourceFacts copied;   // the source as it was copied (or renamed)
 };
 
+// The temporary file a copy is written into. Unnamed: an O_TMPFILE file,
+// or a named one where the file system has no unnamed files. Named: always a
+// named one (".kes-XXXXXX.part", mode 0600); the tests use it to cover that
+// path on file systems that do have unnamed files.
+enum class CopyTemporary { Unnamed, Named };
+
+// At most this many names of `names` are tried; then the copy or rename
+// fails with EEXIST rather than looping for ever.
+inline constexpr std::uint64_t kMaxNameAttempts = 1'000'000;
+
 // Copies the file, link or (for Folder) nothing at `source` into the folder
 // `destFolder` under the first free name of `names`. `cancel` is read between
 // chunks. `durable`: the copy is flushed to disk (fsync) before it gets its
 // name. On any outcome but Done no new entry exists in the destination
-// folder and the source is untouched.
+// folder and the source is untouched. A source that lstat cannot read for
+// another reason than its absence (EACCES on a parent, ...) is Failed with
+// that error.
 [[nodiscard]] TransferResult CopyToFreeName(const std::string& source,
                                             const std::string& destFolder,
                                             const NameCandidates& names,
                                             const std::atomic<bool>& cancel,
                                             const CopyProgress& progress = {},
-                                            bool durable = false);
+                                            bool durable = false,
+                                            CopyTemporary temporary = CopyTemporary::Unnamed);
 
 // Moves `source` into `destFolder` under the first free name of `names` by a
 // rename that never replaces anything. CrossDevice when the two lie on
@@ -103,8 +116,10 @@ struct TransferResult {
 // never chmod-ed. 0, or the error number.
 [[nodiscard]] int DeleteResettingMode(const std::string& path);
 
-// Creates one folder. 0 when it was created or already is a folder; EEXIST
-// when something else has that name; otherwise the error number.
+// Creates one folder. 0 when it was created or already is a folder (a
+// symbolic link to a folder counts as one, so that a user's linked folder can
+// be copied into); EEXIST when something else has that name; otherwise the
+// error number.
 [[nodiscard]] int MakeOneFolder(const std::string& path);
 
 // Removes a folder only when it is empty. 0 or the error number.

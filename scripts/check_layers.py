@@ -20,6 +20,7 @@ LAYERS = [
 QT_FREE = [
     "platform/DirWalk.*", "platform/FolderListing.*", "platform/EntryStat.*",
     "platform/FileAttributes.*", "platform/FileTime.h", "platform/InodeSet.h",
+    "platform/FileTransfer.*",
     "scan/mSearchFolder.*", "search/mSearch.*", "search/NamePattern.*",
     "ops/KesJob.*", "ops/mKesJobs.*", "ops/JobTexts.*", "ops/mKestraneAction.*",
 ]
