@@ -18,13 +18,13 @@ using test::ReadFile;
 using test::RecordingHost;
 using test::WriteFile;
 
-struct Run {
+struct Runner {
     JobTempDir dir;
     RecordingHost host;
     std::atomic<bool> cancel{false};
     RunSettings settings;
 
-    Run() {
+    Runner() {
         settings.logFolder = dir / "logs";
         settings.clock = [] { return std::int64_t(1038737700); }; // 1 Dec 2002 10:15:00 UTC
     }
@@ -34,7 +34,7 @@ struct Run {
 };
 
 TEST(JobRun, ThreeFilesOfOneNameAndTheCounterPerRow) {
-    Run run;
+    Runner run;
     ASSERT_TRUE(run.dir.valid());
     const std::string dest = run.dir / "dest/";
     WriteFile(run.dir / "a/report.doc", "first");
@@ -71,7 +71,7 @@ TEST(JobRun, ThreeFilesOfOneNameAndTheCounterPerRow) {
 }
 
 TEST(JobRun, SecondStartRetriesOnlyTheFailedRows) {
-    Run run;
+    Runner run;
     const std::string dest = run.dir / "dest/";
     WriteFile(run.dir / "src/one.txt", "1");
     std::vector<KesJobRow> rows{
@@ -96,7 +96,7 @@ TEST(JobRun, SecondStartRetriesOnlyTheFailedRows) {
 }
 
 TEST(JobRun, DeleteResetsAReadOnlyHiddenFileAndCreatesNoFolder) {
-    Run run;
+    Runner run;
     const std::string file = run.dir / "src/.secret";
     WriteFile(file, "x");
     ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
@@ -112,7 +112,7 @@ TEST(JobRun, DeleteResetsAReadOnlyHiddenFileAndCreatesNoFolder) {
 }
 
 TEST(JobRun, FoldersAreCreatedOneLevelAtATimeFromEachRowsOwnTarget) {
-    Run run;
+    Runner run;
     WriteFile(run.dir / "src/a.txt", "a");
     WriteFile(run.dir / "src/b.txt", "b");
     // Two preparations with two targets, neither of which exists yet.
@@ -136,7 +136,7 @@ TEST(JobRun, FoldersAreCreatedOneLevelAtATimeFromEachRowsOwnTarget) {
 }
 
 TEST(JobRun, FoldersAreNeverCreatedAboveTheTarget) {
-    Run run;
+    Runner run;
     WriteFile(run.dir / "src/a.txt", "a");
     // The target's parent is missing: nothing is made, the row fails, the source stays.
     const std::string target = run.dir / "missing/target/";
@@ -150,7 +150,7 @@ TEST(JobRun, FoldersAreNeverCreatedAboveTheTarget) {
 TEST(JobRun, CancelQuestionBetweenRows) {
     for (const bool end : {true, false}) {
         SCOPED_TRACE(end ? "OK ends the run" : "Cancel goes on");
-        Run run;
+        Runner run;
         const std::string dest = run.dir / "dest/";
         std::vector<KesJobRow> rows;
         for (int i = 0; i < 10; ++i) {
@@ -177,7 +177,7 @@ TEST(JobRun, CancelQuestionBetweenRows) {
 }
 
 TEST(JobRun, LeaveBehindsNeverReplaceAUsersFile) {
-    Run run;
+    Runner run;
     const std::string src = run.dir / "src/";
     const std::string dest = run.dir / "dest/";
     WriteFile(src + "a.txt", "a");
@@ -205,7 +205,7 @@ TEST(JobRun, LeaveBehindsNeverReplaceAUsersFile) {
 TEST(JobRun, FolderRowsMoveTheirFilesAndRemoveOnlyEmptiedFolders) {
     for (const bool all : {false, true}) {
         SCOPED_TRACE(all ? "all subfolders" : "only the folder's own files");
-        Run run;
+        Runner run;
         const std::string src = run.dir / "tree";
         const std::string dest = run.dir / "dest/";
         WriteFile(src + "/top.txt", "top");
@@ -229,7 +229,7 @@ TEST(JobRun, FolderRowsMoveTheirFilesAndRemoveOnlyEmptiedFolders) {
 
 TEST(JobRun, MoveAcrossFileSystemsRemovesSourcesOnlyAfterTheCopies) {
     JobTempDir shm("/dev/shm");
-    Run run;
+    Runner run;
     struct stat a{}, b{};
     if (!shm.valid() || ::stat(shm.path().c_str(), &a) != 0 ||
         ::stat(run.dir.path().c_str(), &b) != 0 || a.st_dev == b.st_dev)
@@ -260,7 +260,7 @@ TEST(JobRun, MoveAcrossFileSystemsRemovesSourcesOnlyAfterTheCopies) {
 }
 
 TEST(JobRun, ProgressOfAFileAboveFourGigabytesStaysAPercentage) {
-    Run run;
+    Runner run;
     const std::string big = run.dir / "src/big.img";
     WriteFile(big, "head");
     ASSERT_EQ(::truncate(big.c_str(), (std::int64_t(5) << 30) + 7), 0);
@@ -280,7 +280,7 @@ TEST(JobRun, ProgressOfAFileAboveFourGigabytesStaysAPercentage) {
 }
 
 TEST(JobRun, CancelDuringTheCopyOfALargeFileLeavesNoPartialFile) {
-    Run run;
+    Runner run;
     const std::string src = run.dir / "src/";
     std::string data(48 << 20, '\0');
     for (std::size_t i = 0; i < data.size(); i += 4096)
@@ -320,7 +320,7 @@ int AsNobody(const std::function<int()>& body) {
 
 TEST(JobRun, WithoutPermissionRowsFailAndNothingIsLost) {
     if (::getuid() != 0) GTEST_SKIP() << "needs root to act as the unprivileged user";
-    Run run;
+    Runner run;
     const std::string locked = run.dir / "locked";
     const std::string open = run.dir / "open/";
     WriteFile(locked + "/keep.txt", "keep");
@@ -359,7 +359,7 @@ TEST(JobRun, WithoutPermissionRowsFailAndNothingIsLost) {
 }
 
 TEST(JobRun, ALogThatCannotBeWrittenIsReported) {
-    Run run;
+    Runner run;
     WriteFile(run.dir / "src/a", "a");
     WriteFile(run.dir / "not-a-folder", "file");
     run.settings.logFolder = run.dir / "not-a-folder/logs";
