@@ -14,6 +14,10 @@
 #include <map>
 #include <thread>
 
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+
 namespace kes::test {
 namespace {
 
@@ -197,13 +201,29 @@ std::map<std::string, QByteArray> Checksums(const std::string& folder) {
     return sums;
 }
 
+// A tmpfs of its own at `at`, seen by this process and its children only.
+// False when that is not possible (not root).
+bool MountPrivateTmpfs(const std::string& at) {
+    if (::getuid() != 0 || ::unshare(CLONE_NEWNS) != 0) return false;
+    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+    MakeFolders(at);
+    return ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=512m") == 0;
+}
+
 TEST(JobCli, AKilledMoveLosesNoFile) {
     REQUIRE_JOB_CLI();
-    // Across file systems when /dev/shm is one of its own (copy, flush, remove), else a
-    // rename within one.
-    JobTempDir shm("/dev/shm");
+    // Across file systems where a tmpfs can be mounted (copy, flush, remove), else
+    // renames within one.
     JobTempDir dir;
-    const std::string src = (shm.valid() ? shm.path() : dir.path()) + "/src";
+    const bool tmpfs = MountPrivateTmpfs(dir / "tmpfs");
+    if (!tmpfs) std::fprintf(stderr, "no tmpfs of its own: the move stays within one file system\n");
+    struct Unmount {
+        std::string at;
+        ~Unmount() {
+            if (!at.empty()) ::umount2(at.c_str(), MNT_DETACH);
+        }
+    } unmount{tmpfs ? dir / "tmpfs" : std::string()};
+    const std::string src = dir / (tmpfs ? "tmpfs/src" : "src");
     const int files = 3000;
     for (int i = 0; i < files; ++i)
         WriteFile(src + "/f" + std::to_string(i), std::string(40000 + i, char('a' + i % 26)));

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -43,7 +44,8 @@ private:
 };
 
 inline void MakeFolders(const std::string& path) {
-    (void)std::system(("mkdir -p '" + path + "'").c_str());
+    std::error_code ignored;
+    std::filesystem::create_directories(path, ignored);
 }
 
 inline void WriteFile(const std::string& path, const std::string& bytes) {

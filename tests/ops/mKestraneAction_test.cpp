@@ -172,7 +172,8 @@ TEST(JobRun, CancelQuestionBetweenRows) {
         ASSERT_FALSE(run.host.logPath.empty());
         EXPECT_EQ(run.host.logAsked, !end);
         EXPECT_EQ(test::LogOperations(run.host.logPath).at("Moved"), end ? 3 : 10);
-        EXPECT_FALSE(run.cancel.load());
+        // Cancel clears the flag and the run goes on; OK leaves it to the caller.
+        EXPECT_EQ(run.cancel.load(), end);
     }
 }
 
