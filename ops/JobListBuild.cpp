@@ -31,13 +31,18 @@ mKesJobs::BuildOutcome Build(const ResultModel& list, Rows rows, SourceKind kind
         return BytesOf(mSGFInfo::GetFileTypeName(path));
     };
     const bool search = list.listKind() == ResultModel::ListKind::Search;
+    // A row's type name is looked up only where a Type folder needs it.
+    bool typeLevel = false;
+    if (options.Structure == StructureKind::CreateNew)
+        for (const std::string& level : options.Levels)
+            typeLevel = typeLevel || level == kLevelType;
 
     mKesJobs::BuildOutcome out;
     for (int r = 0; r < list.rowCountAll(); ++r) {
         if (rows == Rows::Checked && !list.isChecked(r)) continue;
         const QByteArray name = list.nameBytes(r);
         const QByteArray folder = search ? list.folderBytes(r) : QByteArray();
-        const std::string type = BytesOf(list.text(r, ResultColumn::Type));
+        const std::string type = typeLevel ? BytesOf(list.text(r, ResultColumn::Type)) : std::string();
         mKesJobs::SourceRow row;
         row.name = {name.constData(), std::size_t(name.size())};
         row.folder = {folder.constData(), std::size_t(folder.size())};
