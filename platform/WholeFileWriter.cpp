@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -67,10 +68,19 @@ std::string RandomLetters(std::size_t count) {
     return letters;
 }
 
+// Makes a new or changed name in `folder` durable.
+void SyncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 } // namespace
 
 WholeFileWriter::WholeFileWriter(std::string path, Temporary temporary)
-    : target_(std::move(path)), temporary_(temporary) {
+    : given_(path), target_(std::move(path)), temporary_(temporary) {
     struct stat st;
     if (::lstat(target_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         char resolved[PATH_MAX];
@@ -127,7 +137,22 @@ bool WholeFileWriter::Open() {
         return true;
     }
 
-    const std::string folder = FolderOf(target_);
+    const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
+    return openTemporary(FolderOf(target_), mode);
+}
+
+bool WholeFileWriter::OpenNew() {
+    if (failed_) return false;
+    if (given_.empty()) return fail(ENOENT);
+    // Never the file a link points at: the name itself must be free.
+    target_ = given_;
+    struct stat st;
+    if (::lstat(given_.c_str(), &st) == 0) return fail(EEXIST);
+    if (errno != ENOENT) return fail(errno);
+    return openTemporary(FolderOf(given_), 0666 & ~CurrentUmask());
+}
+
+bool WholeFileWriter::openTemporary(const std::string& folder, mode_t mode) {
     if (temporary_ == Temporary::Unnamed && ::access("/proc/self/fd", X_OK) == 0) {
         const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
         if (fd >= 0) {
@@ -138,7 +163,6 @@ bool WholeFileWriter::Open() {
         }
     }
     if (fd_ < 0 && !openNamed(folder)) return false;
-    const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
     if (::fchmod(fd_, mode) != 0) return fail(errno);
     return true;
 }
@@ -175,12 +199,44 @@ bool WholeFileWriter::Commit() {
     }
     if (::fsync(fd_) != 0) return fail(errno);
     if (!(unnamed_ ? commitUnnamed() : commitNamed())) return false;
-    // Make the new name itself durable.
-    const int folder = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
+    SyncFolder(FolderOf(target_));
+    return true;
+}
+
+bool WholeFileWriter::CommitNew() {
+    if (failed_ || fd_ < 0) return false;
+    // Open found a device, a pipe or a link in the target's place.
+    if (direct_ || target_ != given_) return fail(EEXIST);
+    if (::fsync(fd_) != 0) return fail(errno);
+    if (!(unnamed_ ? commitNewUnnamed() : commitNewNamed())) return false;
+    SyncFolder(FolderOf(given_));
+    return true;
+}
+
+bool WholeFileWriter::commitNewUnnamed() {
+    // linkat never replaces and never follows a link at the new name: a
+    // taken name, whatever it holds, gives EEXIST.
+    const std::string self = DescriptorPath(fd_);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, given_.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        return fail(errno);
+    ::close(fd_);
+    fd_ = -1;
+    return true;
+}
+
+bool WholeFileWriter::commitNewNamed() {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) return fail(errno);
+    if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, given_.c_str(), RENAME_NOREPLACE) != 0) {
+        // File systems without RENAME_NOREPLACE: a hard link also refuses a
+        // taken name; the temporary name goes afterwards.
+        if (errno != EINVAL && errno != ENOSYS) return fail(errno);
+        if (::link(temp_.c_str(), given_.c_str()) != 0) return fail(errno);
+        ::unlink(temp_.c_str());
     }
+    temp_.clear();
+    releaseSignals();
     return true;
 }
 

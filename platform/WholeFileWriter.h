@@ -15,6 +15,7 @@
 #include <csignal>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace kes::platform {
 
@@ -47,18 +48,31 @@ public:
     // target is replaced in one step).
     [[nodiscard]] bool Commit();
 
+    // For a file that must be new: OpenNew fails with EEXIST when the name is
+    // taken by anything (a file, a folder, a symbolic link, even a dangling
+    // one), and CommitNew gives the file its name only while the name is
+    // still free, failing with EEXIST otherwise. Neither replaces anything or
+    // writes through a symbolic link. CommitNew after Open fails with EEXIST
+    // when Open found something in the target's place.
+    [[nodiscard]] bool OpenNew();
+    [[nodiscard]] bool CommitNew();
+
     [[nodiscard]] const FileError& Error() const { return error_; }
 
 private:
     bool fail(int number);
     void discard();
+    bool openTemporary(const std::string& folder, mode_t mode);
     bool openNamed(const std::string& folder);
+    bool commitNewUnnamed();
+    bool commitNewNamed();
     bool commitUnnamed();
     bool commitNamed();
     void holdSignals();
     void releaseSignals();
 
-    std::string target_;
+    std::string given_;  // the path as the caller named it
+    std::string target_; // given_, or the file a symbolic link there points at
     Temporary temporary_;
     bool unnamed_ = false; // the open file is an unnamed temporary
     bool direct_ = false;  // writing directly into a device or pipe

@@ -21,6 +21,8 @@ QT_FREE = [
     "platform/DirWalk.*", "platform/FolderListing.*", "platform/EntryStat.*",
     "platform/FileAttributes.*", "platform/FileTime.h", "platform/InodeSet.h",
     "scan/mSearchFolder.*", "search/mSearch.*", "search/NamePattern.*",
+    "platform/WholeFileWriter.*", "platform/ShellLinkWriter.*",
+    "ops/LeaveBehinds.*", "ops/mJobHTML.*", "ops/mShellLink.*",
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
