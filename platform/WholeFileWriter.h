@@ -64,7 +64,6 @@ private:
     void discard();
     bool openTemporary(const std::string& folder, mode_t mode);
     bool openNamed(const std::string& folder);
-    bool flushForCommit();
     bool commitNewUnnamed();
     bool commitNewNamed();
     bool commitUnnamed();

@@ -23,6 +23,8 @@ QT_FREE = [
     "platform/FileTransfer.*",
     "scan/mSearchFolder.*", "search/mSearch.*", "search/NamePattern.*",
     "ops/KesJob.*", "ops/mKesJobs.*", "ops/JobTexts.*", "ops/mKestraneAction.*",
+    "platform/WholeFileWriter.*", "platform/ShellLinkWriter.*",
+    "ops/LeaveBehinds.*", "ops/mJobHTML.*", "ops/mShellLink.*",
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)

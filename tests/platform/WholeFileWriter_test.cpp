@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -270,4 +271,82 @@ TEST(WholeFileWriter, DevicesAreWrittenDirectlyAndKeepTheirKind) {
     EXPECT_FALSE(full.Commit());
     ASSERT_EQ(::stat("/dev/full", &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+TEST(WholeFileWriter, CommitNewNeverReplacesAnythingNorWritesThroughALink) {
+    struct Occupant {
+        const char* what;
+        void (*make)(const QTemporaryDir&, const std::string& path);
+    };
+    const Occupant occupants[] = {
+        {"a file", [](const QTemporaryDir&, const std::string& path) {
+             WriteText(QString::fromStdString(path), "someone's");
+         }},
+        {"a link to a file", [](const QTemporaryDir& dir, const std::string& path) {
+             WriteText(dir.filePath("real.txt"), "real");
+             ASSERT_EQ(::symlink("real.txt", path.c_str()), 0);
+         }},
+        {"a link to nowhere", [](const QTemporaryDir&, const std::string& path) {
+             ASSERT_EQ(::symlink("nowhere.txt", path.c_str()), 0);
+         }},
+        {"a folder", [](const QTemporaryDir&, const std::string& path) {
+             ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+         }},
+    };
+    // What the folder must hold afterwards: exactly what it held before.
+    const auto snapshot = [](const QTemporaryDir& dir) {
+        std::string all;
+        for (const QString& name :
+             QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                        QDir::NoDotAndDotDot)) {
+            if (name.startsWith(".kestrane-")) continue; // a writer's own temporary
+            const QFileInfo info(dir.filePath(name));
+            all += name.toStdString() + "=" +
+                   (info.isSymLink() ? "->" + info.symLinkTarget().toStdString()
+                    : info.isDir()   ? std::string("<dir>")
+                                     : ReadAll(info.filePath())) +
+                   ";";
+        }
+        return all;
+    };
+    for (const Temporary temporary : kTemporaries) {
+        SCOPED_TRACE(KindName(temporary));
+        {
+            SCOPED_TRACE("a free name");
+            QTemporaryDir dir;
+            const std::string path = dir.filePath("new.txt").toStdString();
+            WholeFileWriter w(path, temporary);
+            ASSERT_TRUE(w.OpenNew());
+            ASSERT_TRUE(w.Write("fresh"));
+            ASSERT_TRUE(w.CommitNew());
+            EXPECT_EQ(ReadAll(dir.filePath("new.txt")), "fresh");
+            EXPECT_TRUE(Others(dir, "new.txt").isEmpty());
+        }
+        for (const Occupant& occupant : occupants) {
+            SCOPED_TRACE(occupant.what);
+            // Taken before OpenNew, taken between OpenNew and CommitNew (by
+            // another writer), and taken before an ordinary Open.
+            for (const int when : {0, 1, 2}) {
+                SCOPED_TRACE(when == 0 ? "before OpenNew" : when == 1 ? "before CommitNew" : "before Open");
+                QTemporaryDir dir;
+                const std::string path = dir.filePath("new.txt").toStdString();
+                if (when != 1) occupant.make(dir, path);
+                WholeFileWriter w(path, temporary);
+                bool opened = when == 2 ? w.Open() : w.OpenNew();
+                if (when == 1) occupant.make(dir, path);
+                const std::string before = snapshot(dir);
+                ASSERT_NE(before, "");
+                if (opened) opened = w.Write("mine");
+                const bool committed = opened && w.CommitNew();
+                EXPECT_FALSE(committed);
+                EXPECT_EQ(w.Error().number, when == 2 && std::string(occupant.what) == "a folder"
+                                                ? EISDIR
+                                                : EEXIST)
+                    << w.Error().text;
+                EXPECT_EQ(snapshot(dir), before) << "nothing replaced, nothing written";
+                EXPECT_TRUE(QDir(dir.path()).entryList({".kestrane-*"}, QDir::AllEntries | QDir::Hidden).isEmpty())
+                    << "no temporary left";
+            }
+        }
+    }
 }

@@ -1,0 +1,276 @@
+#include "ops/mJobHTML.h"
+
+#include "platform/FileTime.h"
+#include "platform/Utf8.h"
+#include "platform/WholeFileWriter.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kes::ops::mJobHTML {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kProduct = "Kestrane\xE2\x84\xA2 Explorer Operation";
+// Runs in the same second take the next free counter; this many are tried.
+constexpr unsigned kMaxLogCounter = 1000;
+
+// Lines of the page, each with its indent and CR LF.
+class Page {
+public:
+    Page() { text_ += kByteOrderMark; }
+    void Line(int indent, std::string_view line) {
+        text_.append(static_cast<std::size_t>(indent), ' ');
+        text_ += line;
+        text_ += kLineEnd;
+    }
+    std::string Take() { return std::move(text_); }
+
+private:
+    std::string text_;
+};
+
+// Lines 1 to 16: the page head and the title row, naming `shownPath`.
+void HeadAndTitle(Page& page, std::string_view shownPath) {
+    page.Line(0, "<html>");
+    page.Line(0, "<head>");
+    page.Line(0, std::string("<title>").append(kProduct).append(" (KESAction)</title>"));
+    page.Line(0, "</head>");
+    page.Line(0, "<body>");
+    page.Line(0, R"(<table border="0" width="100%" cellspacing="0" cellpadding="0">)");
+    page.Line(2, "<tr>");
+    page.Line(4, R"(<td width="2%" bgcolor="#000080">&nbsp;</td>)");
+    page.Line(4, R"(<td width="8%" bgcolor="#000080">&nbsp;</td>)");
+    page.Line(4, R"(<td width="101%" colspan="2" bgcolor="#000080" valign="middle">&nbsp;</td>)");
+    page.Line(0, "</tr>");
+    page.Line(2, "<tr>");
+    page.Line(4, R"(<td width="2%" bgcolor="#000080">&nbsp;</td>)");
+    page.Line(
+        4,
+        R"(<td width="8%" bgcolor="#000080"><font face="Arial" size="2" color="#FFFFFF"></font>)");
+    page.Line(4, "</td>");
+    page.Line(4, std::string(R"(<td width="101%" colspan="2" bgcolor="#000080" valign="middle">)"
+                             R"(<font face="Arial" color="#FFFFFF" size="4"><b>)")
+                     .append(kProduct)
+                     .append(" (")
+                     .append(CellText(shownPath))
+                     .append(")</b></font></td>"));
+}
+
+std::string OperationCell(std::string_view op) {
+    return R"(<td width="100%" colspan=" 3" bgcolor="#FFFFFF" colspan="2"><font color="#000080" size="1" face="Arial"><b>Operation: )" +
+           CellText(op) + "</b></font></td>";
+}
+
+std::string OriginalNameCell(std::string_view orig) {
+    return R"(<td width="100%" colspan=" 3" bgcolor="#FFFFFF"><font color="#000080" size="1" face="Arial"><b>Original Name: </b>)" +
+           CellText(orig) + "</font></td>";
+}
+
+std::string NewNameCell(std::string_view newPath) {
+    return R"(<td width="100%" colspan=" 3" bgcolor="#FFFFFF"><font color="#000080" size="1" face="Arial"><b>New Name and Location: </b><a href=")" +
+           LinkOf(newPath) + R"("target="_blank">)" + CellText(newPath) + "</a></font></td>";
+}
+
+std::string TwoDigits(int value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d", value);
+    return text;
+}
+
+// The folder as an absolute path without a trailing "/" (the root stays "/").
+std::string AbsoluteFolder(const std::string& folder) {
+    std::string path = folder;
+    if (path.empty() || path[0] != '/') {
+        std::string cwd(4096, '\0');
+        while (!::getcwd(cwd.data(), cwd.size())) {
+            if (errno != ERANGE) return path;
+            cwd.resize(cwd.size() * 2);
+        }
+        cwd.resize(std::strlen(cwd.c_str()));
+        path = path.empty() ? cwd : (cwd == "/" ? "" : cwd) + "/" + path;
+    }
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+// mkdir -p: every missing folder of the absolute `folder`. 0 or an error number.
+int MakeFolders(const std::string& folder) {
+    for (std::size_t pos = 1; pos <= folder.size(); ++pos) {
+        if (pos != folder.size() && folder[pos] != '/') continue;
+        const std::string part = folder.substr(0, pos);
+        if (::mkdir(part.c_str(), 0777) == 0) continue;
+        const int error = errno;
+        struct stat st;
+        if (error == EEXIST && ::stat(part.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
+        return error == EEXIST ? ENOTDIR : error;
+    }
+    return 0;
+}
+
+} // namespace
+
+std::string LinkOf(std::string_view newPath) {
+    if (newPath.empty()) return "file:///";
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string link = "file://";
+    for (const char c : newPath) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool keep = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                          (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' ||
+                          byte == '_' || byte == '~' || byte == '/';
+        if (keep) {
+            link += c;
+        } else {
+            link += '%';
+            link += kHex[byte >> 4];
+            link += kHex[byte & 0xF];
+        }
+    }
+    return link;
+}
+
+std::string CellText(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    while (!bytes.empty()) {
+        char32_t cp;
+        const std::size_t n = platform::Utf8SequenceAt(bytes, cp);
+        if (n == 0) {
+            text += "\xEF\xBF\xBD"; // U+FFFD for the byte that starts no valid sequence
+            bytes.remove_prefix(1);
+            continue;
+        }
+        switch (bytes[0]) {
+        case '&':
+            text += "&amp;";
+            break;
+        case '<':
+            text += "&lt;";
+            break;
+        case '>':
+            text += "&gt;";
+            break;
+        case '"':
+            text += "&quot;";
+            break;
+        default:
+            text.append(bytes.substr(0, n));
+        }
+        bytes.remove_prefix(n);
+    }
+    return text;
+}
+
+std::string LogText(const std::vector<KesLogEntry>& entries, std::string_view logPath) {
+    Page page;
+    HeadAndTitle(page, logPath);
+    page.Line(2, "</tr>");
+    page.Line(2, "<tr>");
+    page.Line(
+        4,
+        R"(<td width="10%" bgcolor="#000080" colspan="2"><font color="#FFFFFF" size="2" face="Arial"><b>Operation</b></font></td>)");
+    page.Line(
+        4,
+        R"(<td width="20%" bgcolor="#000080"><font color="#FFFFFF" size="2" face="Arial"><b>Original Name</b></font></td>)");
+    page.Line(
+        4,
+        R"(<td width="81%" bgcolor="#000080"><font color="#FFFFFF" size="2" face="Arial"><b>New Name and Location</b></font></td>)");
+    page.Line(2, "</tr>");
+    for (const KesLogEntry& entry : entries) {
+        page.Line(2, "<tr>");
+        page.Line(4, OperationCell(entry.Op));
+        page.Line(2, "<tr>");
+        page.Line(2, "</tr>");
+        page.Line(2, "<tr>");
+        page.Line(4, OriginalNameCell(entry.Orig));
+        page.Line(2, "</tr>");
+        page.Line(2, "<tr>");
+        page.Line(4, NewNameCell(entry.New));
+        page.Line(2, "</tr>");
+        page.Line(2, "<tr>");
+        page.Line(4, R"(<td width="100%" colspan=" 3" bgcolor="#FFFFFF">&nbsp;</td>)");
+        page.Line(2, "</tr>");
+    }
+    page.Line(2, "<tr>");
+    page.Line(2, "</tr>");
+    page.Line(0, "</table>");
+    page.Line(0, "</body>");
+    page.Line(0, "</html>");
+    return page.Take();
+}
+
+std::string InfoFileText(std::string_view originalName, std::string_view newPath,
+                         std::string_view infoPath, std::string_view opText) {
+    Page page;
+    HeadAndTitle(page, infoPath);
+    page.Line(2, "</tr>");
+    page.Line(2, "<tr>");
+    page.Line(4, OperationCell(opText));
+    page.Line(2, "<tr>");
+    page.Line(2, "</tr>");
+    page.Line(2, "<tr>");
+    page.Line(4, OriginalNameCell(originalName));
+    page.Line(2, "</tr>");
+    page.Line(2, "<tr>");
+    page.Line(4, NewNameCell(newPath));
+    page.Line(2, "</tr>");
+    page.Line(2, "<tr>");
+    page.Line(2, "</tr>");
+    page.Line(0, "</table>");
+    page.Line(0, "</body>");
+    page.Line(0, "</html>");
+    return page.Take();
+}
+
+std::string LogFileName(std::int64_t nowSeconds, unsigned counter) {
+    const platform::LocalTimeParts t = platform::LocalTimeOf(nowSeconds);
+    std::string year = std::to_string(t.year);
+    if (t.year >= 0 && year.size() < 4) year.insert(0, 4 - year.size(), '0');
+    std::string name = "KESAction_" + year + TwoDigits(t.month) + TwoDigits(t.day) + "_" +
+                       TwoDigits(t.hour) + TwoDigits(t.minute) + TwoDigits(t.second);
+    if (counter > 1) name += "_" + std::to_string(counter);
+    return name + ".htm";
+}
+
+LogWriteResult WriteJobLog(std::vector<KesLogEntry>& entries, const std::string& logFolder,
+                           std::int64_t nowSeconds) {
+    LogWriteResult result;
+    const std::string folder = AbsoluteFolder(logFolder);
+    const std::string prefix = folder == "/" ? folder : folder + "/";
+    const auto failWith = [&](int error) {
+        result.written = false;
+        result.error = error;
+        result.errorText = std::strerror(error);
+        entries.clear();
+        return result;
+    };
+    result.path = prefix + LogFileName(nowSeconds);
+    if (const int error = MakeFolders(folder)) return failWith(error);
+    for (unsigned counter = 1; counter <= kMaxLogCounter; ++counter) {
+        result.path = prefix + LogFileName(nowSeconds, counter);
+        platform::WholeFileWriter writer(result.path);
+        if (writer.OpenNew() && writer.Write(LogText(entries, result.path)) && writer.CommitNew()) {
+            result.written = true;
+            entries.clear();
+            return result;
+        }
+        const int error = writer.Error().number;
+        if (error != EEXIST) return failWith(error != 0 ? error : EIO);
+    }
+    return failWith(EEXIST);
+}
+
+LeaveOutcome WriteInfoFile(LeaveBehindLedger& ledger, std::string_view originalName,
+                           std::string_view newPath, const std::string& sourceFolder,
+                           std::string_view opText, int* error) {
+    const std::string path = sourceFolder + std::string(originalName) + ".htm";
+    return ledger.Write(path, InfoFileText(originalName, newPath, path, opText), error);
+}
+
+} // namespace kes::ops::mJobHTML
