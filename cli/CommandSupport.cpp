@@ -37,15 +37,18 @@ std::FILE* SummaryStream(const CliRequest& request) {
     return request.csvPath && *request.csvPath == "-" ? stderr : stdout;
 }
 
-void PrintLine(std::FILE* stream, const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    const std::string line =
-        EscapeForTerminal(std::string_view(utf8.constData(), std::size_t(utf8.size()))) + '\n';
+void PrintText(std::FILE* stream, const std::string& text) {
     // Flushed at once, so that a failure is seen with its reason.
     errno = 0;
-    if ((std::fputs(line.c_str(), stream) == EOF || std::fflush(stream) != 0) && stream == stdout &&
+    if ((std::fputs(text.c_str(), stream) == EOF || std::fflush(stream) != 0) && stream == stdout &&
         !g_standardOutputError)
         g_standardOutputError = errno ? errno : EIO;
+}
+
+void PrintLine(std::FILE* stream, const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    PrintText(stream,
+              EscapeForTerminal(std::string_view(utf8.constData(), std::size_t(utf8.size()))) + '\n');
 }
 
 int FinishRun(const CliRequest& request, const ResultModel* list) {

@@ -19,6 +19,9 @@ bool CheckRoot(const std::string& root);
 // The summary goes to standard output, or to standard error when the CSV
 // takes standard output.
 std::FILE* SummaryStream(const CliRequest& request);
+// Text as it is (help, version), flushed at once; a failure on standard
+// output is kept for FinishStandardOutput.
+void PrintText(std::FILE* stream, const std::string& text);
 // One line of the summary, control characters escaped (a name may hold
 // escape sequences or line breaks).
 void PrintLine(std::FILE* stream, const QString& text);

@@ -17,10 +17,10 @@ int Run(const kes::cli::CliRequest& request) {
     using namespace kes::cli;
     switch (request.command) {
     case Command::Help:
-        std::fputs(UsageText().c_str(), stdout);
+        PrintText(stdout, UsageText());
         return kExitOk;
     case Command::Version:
-        std::printf("kestrane-cli %s\n", kes::ProgramVersionText().toUtf8().constData());
+        PrintText(stdout, "kestrane-cli " + kes::ProgramVersionText().toStdString() + "\n");
         return kExitOk;
     case Command::Scan:
         return RunScanCommand(request);

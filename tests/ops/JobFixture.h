@@ -1,7 +1,8 @@
 #pragma once
-// What the job engine's tests share: a temporary folder with small files, a
-// host that records what the engine says and answers from a script, and rows
-// built the way the job list builds them.
+// What the job engine's tests share beside OpsFixture.h: a host that records
+// what the engine says and answers from a script, and rows built the way the
+// job list builds them.
+#include "ops/OpsFixture.h"
 #include "ops/mKestraneAction.h"
 
 #include <gtest/gtest.h>
@@ -21,64 +22,7 @@
 
 namespace kes::test {
 
-// A fresh folder below `base` (default: the system's temporary folder),
-// removed with everything in it at the end.
-class JobTempDir {
-public:
-    explicit JobTempDir(const std::string& base = "") {
-        std::string pattern = (base.empty() ? std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") : base) + "/kesjob-XXXXXX";
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~JobTempDir() {
-        if (!path_.empty()) (void)std::system(("chmod -R u+rwx '" + path_ + "' 2>/dev/null; rm -rf '" + path_ + "'").c_str());
-    }
-    JobTempDir(const JobTempDir&) = delete;
-    JobTempDir& operator=(const JobTempDir&) = delete;
-    [[nodiscard]] bool valid() const { return !path_.empty(); }
-    [[nodiscard]] const std::string& path() const { return path_; }
-    // `rel` below the folder, with a "/" at the end for a folder.
-    [[nodiscard]] std::string operator/(const std::string& rel) const { return path_ + "/" + rel; }
-
-private:
-    std::string path_;
-};
-
-inline void MakeFolders(const std::string& path) {
-    std::error_code ignored;
-    std::filesystem::create_directories(path, ignored);
-}
-
-inline void WriteFile(const std::string& path, const std::string& bytes) {
-    const auto slash = path.rfind('/');
-    MakeFolders(path.substr(0, slash));
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline bool Exists(const std::string& path) {
-    struct stat st{};
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
-// The names in a folder, sorted.
-inline std::vector<std::string> NamesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* d = ::opendir(folder.c_str())) {
-        while (dirent* e = ::readdir(d)) {
-            const std::string n = e->d_name;
-            if (n != "." && n != "..") names.push_back(n);
-        }
-        ::closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using JobTempDir = TempFolder;
 
 // Records everything; answers the cancel question from `endAtCancel`.
 class RecordingHost : public ops::JobHost {

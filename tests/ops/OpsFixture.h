@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <dirent.h>
+#include <filesystem>
 #include <fstream>
 #include <ftw.h>
 #include <sstream>
@@ -19,8 +20,9 @@ namespace kes::test {
 
 class TempFolder {
 public:
-    TempFolder() {
-        std::string pattern = "/tmp/kes-ops-XXXXXX";
+    // A fresh folder in `base` (a tmpfs such as /dev/shm, say).
+    explicit TempFolder(const std::string& base = "/tmp") {
+        std::string pattern = base + "/kes-ops-XXXXXX";
         if (::mkdtemp(pattern.data())) path_ = pattern;
     }
     ~TempFolder() {
@@ -34,6 +36,9 @@ public:
 
     // The folder, with a trailing "/".
     std::string Path() const { return path_ + "/"; }
+    // The folder without it; empty when it could not be made.
+    [[nodiscard]] const std::string& path() const { return path_; }
+    [[nodiscard]] bool valid() const { return !path_.empty(); }
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
 
 private:
@@ -48,7 +53,10 @@ inline std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
+// Writes the file, making its missing folders first.
 inline void WriteFile(const std::string& path, const std::string& bytes) {
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
     std::ofstream out(path, std::ios::binary);
     out << bytes;
     ASSERT_TRUE(out.good()) << path;
@@ -66,6 +74,16 @@ inline std::vector<std::string> NamesIn(const std::string& folder) {
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+inline bool Exists(const std::string& path) {
+    struct stat st{};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+inline void MakeFolders(const std::string& path) {
+    std::error_code ignored;
+    std::filesystem::create_directories(path, ignored);
 }
 
 // Runs `body` in a forked child and returns its exit code (or -1).

@@ -307,18 +307,6 @@ TEST(JobRun, CancelDuringTheCopyOfALargeFileLeavesNoPartialFile) {
     EXPECT_EQ(run.host.cancelQuestions, (std::vector<std::string>{"Cancel Copying Operation"}));
 }
 
-// Runs `body` as the unprivileged user and returns its exit code.
-int AsNobody(const std::function<int()>& body) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
-        ::_exit(body());
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
-}
-
 TEST(JobRun, WithoutPermissionRowsFailAndNothingIsLost) {
     if (::getuid() != 0) GTEST_SKIP() << "needs root to act as the unprivileged user";
     Runner run;
@@ -331,7 +319,8 @@ TEST(JobRun, WithoutPermissionRowsFailAndNothingIsLost) {
     ASSERT_EQ(::chown((open + "x.txt").c_str(), 65534, 65534), 0);
     ASSERT_EQ(::chmod(locked.c_str(), 0755), 0); // readable, not writable by nobody
     const std::string logs = open + "logs";
-    const int code = AsNobody([&] {
+    const int code = test::InChild([&] {
+        if (!test::DropPrivileges()) return 99;
         RecordingHost host;
         std::atomic<bool> cancel{false};
         RunSettings settings;
