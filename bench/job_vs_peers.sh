@@ -7,7 +7,9 @@
 #   bash bench/job_vs_peers.sh [FOLDER]    # FOLDER on disk, default /var/tmp/kes-job-bench
 #
 # Environment: RUNS (default 5), KES_CLI (default build/bin/kestrane-cli),
-# SHM (a tmpfs folder for the move across file systems, default /dev/shm).
+# TMPFS (a folder on a tmpfs for the move across file systems; as root, the
+# script mounts one of its own when none is given; /dev/shm will not do: the
+# search never enters it).
 #
 # 1. A Collapse Subfolders move of 10,000 files within one file system beside
 #    `xargs -0 mv -n -t DEST` of the same files.              Target: <= 1.0 x
@@ -22,14 +24,26 @@ here="$(cd "$(dirname "$0")" && pwd)"
 folder="${1:-/var/tmp/kes-job-bench}"
 runs="${RUNS:-5}"
 cli="${KES_CLI:-$here/../build/bin/kestrane-cli}"
-shm="${SHM:-/dev/shm}/kes-job-bench"
+shm="${TMPFS:-}"
+mounted=""
+if [ -z "$shm" ]; then
+  if [ "$(id -u)" = 0 ]; then
+    shm="$folder-tmpfs"
+    mkdir -p "$shm"
+    mount -t tmpfs -o size=2g tmpfs "$shm"
+    mounted="$shm"
+  else
+    echo "not root: give TMPFS=FOLDER on a tmpfs for the move across file systems" >&2
+    exit 1
+  fi
+fi
 [ -x "$cli" ] || { echo "no kestrane-cli at $cli: run scripts/build.sh" >&2; exit 1; }
 . "$here/trees.sh"
 need_tools hyperfine python3 xargs
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-rm -rf "$folder" "$shm"
-mkdir -p "$folder" "$shm"
-trap 'rm -rf "$folder" "$shm"' EXIT
+rm -rf "$folder" "${shm:?}"/*
+mkdir -p "$folder"
+trap 'rm -rf "$folder" "${shm:?}"/*; [ -z "$mounted" ] || umount "$mounted"' EXIT
 
 # The files: 10,000 small ones in 100 folders; the mixed tree adds three of 100 MiB.
 python3 - "$folder/small" "$folder/mixed" <<'PY'

@@ -171,21 +171,18 @@ bool JobRun::RunRow(std::size_t i) {
 
 JobRun::Item JobRun::HandleFile(std::size_t row, const std::string& sourceFolder,
                                 const std::string& name, const std::string& destFolder) {
-    const std::string source = sourceFolder + name;
-    const platform::SourceFacts facts = platform::ReadSourceFacts(source);
-    if (facts.kind == platform::SourceFacts::Kind::Missing) {
-        Fail(row, source, facts.error == ENOENT || facts.error == ENOTDIR || facts.error == 0
-                              ? std::string("the file is not there any more")
-                              : ErrorText(facts.error));
-        return Item::Failed;
-    }
-    if (facts.kind == platform::SourceFacts::Kind::Folder) return HandleFolder(row, source, destFolder);
-    if (rows_[row].Operation == OperationKind::Delete) return DeleteFile(row, source);
+    if (rows_[row].Operation == OperationKind::Delete) return DeleteFile(row, sourceFolder + name);
     return MoveOrCopyFile(row, sourceFolder, name, destFolder);
 }
 
 JobRun::Item JobRun::DeleteFile(std::size_t row, const std::string& path) {
     const int error = platform::DeleteResettingMode(path);
+    if (error == EISDIR) return HandleFolder(row, path, {});
+    if (error == ENOENT || error == ENOTDIR) {
+        // A source that is gone fails its row without a message box.
+        Fail(row, path, "the file is not there any more");
+        return Item::Failed;
+    }
     if (error != 0) {
         host_.UnableToDelete(path);
         Fail(row, path, ErrorText(error));
@@ -199,46 +196,53 @@ JobRun::Item JobRun::MoveOrCopyFile(std::size_t row, const std::string& sourceFo
                                     const std::string& name, const std::string& destFolder) {
     const KesJobRow& job = rows_[row];
     const std::string source = sourceFolder + name;
-    const std::string status = statusWord_ + source;
-    CreateNecessaryFolders(job.TargetRoot, destFolder);
-    host_.SetStatus(status);
     const platform::NameCandidates names = [&name](std::uint64_t n) { return CandidateName(name, n); };
+    // The destination's folders are made when the first file finds them missing.
+    const auto withFolders = [&](auto&& transfer) {
+        TransferResult r = transfer();
+        if (r.outcome == TransferOutcome::Failed && r.error == ENOENT) {
+            const std::string status = statusWord_ + source;
+            CreateNecessaryFolders(job.TargetRoot, destFolder);
+            host_.SetStatus(status);
+            r = transfer();
+        }
+        return r;
+    };
+    const auto copy = [&] {
+        return platform::CopyToFreeName(source, destFolder, names, cancel_, Progress());
+    };
 
+    TransferResult result;
     if (job.Operation == OperationKind::Move) {
-        const TransferResult renamed = platform::RenameToFreeName(source, destFolder, names);
-        if (renamed.outcome == TransferOutcome::Done) {
-            Moved(row, sourceFolder, name, destFolder, renamed.newName);
+        result = withFolders([&] { return platform::RenameToFreeName(source, destFolder, names); });
+        if (result.outcome == TransferOutcome::Done) {
+            Moved(row, sourceFolder, name, destFolder, result.newName);
             return Item::Ok;
         }
-        if (renamed.outcome != TransferOutcome::CrossDevice) {
-            Fail(row, source, ReasonOf(renamed));
-            return Item::Failed;
+        if (result.outcome == TransferOutcome::CrossDevice) {
+            // Another file system: copy now, remove the source once its batch is on disk.
+            result = copy();
+            if (result.outcome == TransferOutcome::Done) {
+                if (batch_.empty()) batchStart_ = Clock::now();
+                batch_.push_back({row, sourceFolder, name, destFolder, result.newName,
+                                  result.copied, job.LeaveBehind});
+                batchBytes_ += result.copied.size;
+                ++pending_[row];
+                return Item::Ok;
+            }
         }
-        // Another file system: copy now, remove the source once the batch is on disk.
-        const TransferResult copied =
-            platform::CopyToFreeName(source, destFolder, names, cancel_, Progress());
-        if (copied.outcome != TransferOutcome::Done) {
-            Fail(row, source, ReasonOf(copied));
-            return Item::Failed;
+    } else {
+        result = withFolders(copy);
+        if (result.outcome == TransferOutcome::Done) {
+            const std::string newPath = destFolder + result.newName;
+            host_.SetStatus(std::string(JobTexts::kSettingTimes) + newPath);
+            AddLogEntry("Copied", source, newPath);
+            return Item::Ok;
         }
-        if (batch_.empty()) batchStart_ = Clock::now();
-        batch_.push_back({row, sourceFolder, name, destFolder, copied.newName, copied.copied,
-                          job.LeaveBehind});
-        batchBytes_ += copied.copied.size;
-        ++pending_[row];
-        return Item::Ok;
     }
-
-    const TransferResult copied =
-        platform::CopyToFreeName(source, destFolder, names, cancel_, Progress());
-    if (copied.outcome != TransferOutcome::Done) {
-        Fail(row, source, ReasonOf(copied));
-        return Item::Failed;
-    }
-    const std::string newPath = destFolder + copied.newName;
-    host_.SetStatus(std::string(JobTexts::kSettingTimes) + newPath);
-    AddLogEntry("Copied", source, newPath);
-    return Item::Ok;
+    if (result.outcome == TransferOutcome::SourceIsFolder) return HandleFolder(row, source, destFolder);
+    Fail(row, source, ReasonOf(result));
+    return Item::Failed;
 }
 
 JobRun::Item JobRun::HandleFolder(std::size_t row, const std::string& folder,

@@ -170,7 +170,9 @@ public:
 
     // 0 or the error number.
     int create(CopyTemporary temporary) {
-        if (temporary == CopyTemporary::Unnamed && ::access("/proc/self/fd", X_OK) == 0) {
+        // Whether /proc is there to name an unnamed file by does not change while we run.
+        static const bool procFds = ::access("/proc/self/fd", X_OK) == 0;
+        if (temporary == CopyTemporary::Unnamed && procFds) {
             const int fd = ::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
             if (fd >= 0) {
                 fd_.reset(fd);
@@ -270,14 +272,30 @@ struct CopyStatus {
 // system makes one, else the data extents only, so that holes stay holes.
 class DataCopier {
 public:
-    DataCopier(int source, int target, std::uint64_t size, const std::atomic<bool>& cancel,
-               const CopyProgress& progress)
-        : source_(source), target_(target), size_(size), cancel_(cancel), progress_(progress) {}
+    DataCopier(int source, int target, const struct stat& st, const std::string& targetFolder,
+               const std::atomic<bool>& cancel, const CopyProgress& progress)
+        : source_(source), target_(target), size_(std::uint64_t(st.st_size)),
+          // A file with as many blocks as bytes has no holes to look for.
+          sparse_(std::uint64_t(st.st_blocks) * 512 < std::uint64_t(st.st_size)),
+          sourceDevice_(st.st_dev), targetFolder_(targetFolder), cancel_(cancel),
+          progress_(progress) {}
 
     CopyStatus run() {
         if (cancel_.load()) return {CopyStep::Cancelled, ECANCELED};
         if (size_ == 0) return {};
-        if (::ioctl(target_, FICLONE, source_) == 0) return afterChunk(size_);
+        if (tryClone() && ::ioctl(target_, FICLONE, source_) == 0) return afterChunk(size_);
+        rememberNoClone();
+        if (!sparse_) {
+            for (std::uint64_t at = 0; at < size_;) {
+                const std::uint64_t count = std::min(kChunk, size_ - at);
+                const CopyStatus copied = copyRange(at, count);
+                if (copied.step != CopyStep::Ok) return copied;
+                at += count;
+                const CopyStatus next = afterChunk(at);
+                if (next.step != CopyStep::Ok) return next;
+            }
+            return {};
+        }
         std::uint64_t pos = 0;
         while (pos < size_) {
             off_t data = ::lseek(source_, off_t(pos), SEEK_DATA);
@@ -314,6 +332,27 @@ public:
     }
 
 private:
+    // A reflink between two file systems that cannot make one fails the same
+    // way for every file: after one failure, further files from that file
+    // system into that folder do not ask again.
+    struct ClonePair {
+        dev_t from = 0;
+        std::string to;
+        bool failed = false;
+    };
+    static ClonePair& lastClone() {
+        thread_local ClonePair pair;
+        return pair;
+    }
+    bool tryClone() const {
+        const ClonePair& p = lastClone();
+        return !(p.failed && p.from == sourceDevice_ && p.to == targetFolder_);
+    }
+    void rememberNoClone() const {
+        if (errno != EOPNOTSUPP && errno != ENOTTY && errno != EXDEV && errno != EINVAL) return;
+        lastClone() = {sourceDevice_, targetFolder_, true};
+    }
+
     CopyStatus afterChunk(std::uint64_t done) {
         if (progress_) progress_(done, size_);
         if (cancel_.load()) return {CopyStep::Cancelled, ECANCELED};
@@ -356,6 +395,9 @@ private:
     int source_;
     int target_;
     std::uint64_t size_;
+    bool sparse_;
+    dev_t sourceDevice_;
+    const std::string& targetFolder_;
     const std::atomic<bool>& cancel_;
     const CopyProgress& progress_;
     bool plain_ = false;
@@ -372,9 +414,11 @@ void SyncFolder(const std::string& folder) {
 
 // Gives the source's owner (where we may), mode and times to the copy.
 // 0 or the error number.
-int CopyAttributes(int fd, const SourceFacts& facts) {
+int CopyAttributes(int fd, const struct stat& written, const SourceFacts& facts) {
     // The owner first: a chown clears the set-user-ID and set-group-ID bits.
-    if (::geteuid() == 0 && ::fchown(fd, facts.owner, facts.group) != 0 && errno != EPERM &&
+    static const bool root = ::geteuid() == 0;
+    const bool sameOwner = written.st_uid == facts.owner && written.st_gid == facts.group;
+    if (root && !sameOwner && ::fchown(fd, facts.owner, facts.group) != 0 && errno != EPERM &&
         errno != EINVAL)
         return errno;
     // A file system that cannot hold the bits (FAT) refuses; the copy is
@@ -404,13 +448,12 @@ TransferResult CopyFile(const std::string& source, int folder, const std::string
     if (facts.kind != SourceFacts::Kind::File || facts.device != listed.device ||
         facts.inode != listed.inode)
         return Outcome(TransferOutcome::SourceChanged, 0, facts);
-    const int flags = ::fcntl(in.get(), F_GETFL);
-    if (flags >= 0) ::fcntl(in.get(), F_SETFL, flags & ~O_NONBLOCK);
+    // O_NONBLOCK stays: it changes nothing for a regular file.
 
     TemporaryFile temp(folder);
     if (const int error = temp.create(temporary)) return Failure(error, facts);
 
-    DataCopier copier(in.get(), temp.fd(), facts.size, cancel, progress);
+    DataCopier copier(in.get(), temp.fd(), st, destFolder, cancel, progress);
     const CopyStatus status = copier.run();
     switch (status.step) {
     case CopyStep::Ok:
@@ -432,7 +475,7 @@ TransferResult CopyFile(const std::string& source, int folder, const std::string
     if (::fstat(temp.fd(), &written) != 0) return Failure(errno, facts);
     if (static_cast<std::uint64_t>(written.st_size) != facts.size) return Failure(EIO, facts);
 
-    if (const int error = CopyAttributes(temp.fd(), facts)) return Failure(error, facts);
+    if (const int error = CopyAttributes(temp.fd(), written, facts)) return Failure(error, facts);
     if (durable && ::fsync(temp.fd()) != 0) return Failure(errno, facts);
 
     for (std::uint64_t attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
@@ -543,12 +586,16 @@ TransferResult RenameToFreeName(const std::string& source, const std::string& de
     if (facts.kind == SourceFacts::Kind::Missing) return Unreadable(facts);
     if (facts.kind == SourceFacts::Kind::Folder)
         return Outcome(TransferOutcome::SourceIsFolder, 0, facts);
-    Descriptor folder(OpenFolder(destFolder));
-    if (!folder.valid()) return Failure(errno, facts);
+    // Paths rather than an open folder: one rename per file and nothing more.
+    std::string target = destFolder;
+    if (target.empty() || target.back() != '/') target += '/';
+    const std::size_t folderLength = target.size();
     for (std::uint64_t attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
         std::string name = names(attempt);
         if (!UsableName(name)) return Failure(EINVAL, facts);
-        if (::renameat2(AT_FDCWD, source.c_str(), folder.get(), name.c_str(), RENAME_NOREPLACE) != 0) {
+        target.resize(folderLength);
+        target += name;
+        if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
             const int error = errno;
             if (error == EEXIST) continue;
             if (error == EXDEV) return Outcome(TransferOutcome::CrossDevice, error, facts);
