@@ -24,26 +24,27 @@ here="$(cd "$(dirname "$0")" && pwd)"
 folder="${1:-/var/tmp/kes-job-bench}"
 runs="${RUNS:-5}"
 cli="${KES_CLI:-$here/../build/bin/kestrane-cli}"
-shm="${TMPFS:-}"
+base="${TMPFS:-}"
 mounted=""
-if [ -z "$shm" ]; then
+if [ -z "$base" ]; then
   if [ "$(id -u)" = 0 ]; then
-    shm="$folder-tmpfs"
-    mkdir -p "$shm"
-    mount -t tmpfs -o size=2g tmpfs "$shm"
-    mounted="$shm"
+    base="$folder-tmpfs"
+    mkdir -p "$base"
+    mount -t tmpfs -o size=2g tmpfs "$base"
+    mounted="$base"
   else
     echo "not root: give TMPFS=FOLDER on a tmpfs for the move across file systems" >&2
     exit 1
   fi
 fi
+shm="$base/kes-job-bench"
 [ -x "$cli" ] || { echo "no kestrane-cli at $cli: run scripts/build.sh" >&2; exit 1; }
 . "$here/trees.sh"
 need_tools hyperfine python3 xargs
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-rm -rf "$folder" "${shm:?}"/*
-mkdir -p "$folder"
-trap 'rm -rf "$folder" "${shm:?}"/*; [ -z "$mounted" ] || umount "$mounted"' EXIT
+rm -rf "$folder" "$shm"
+mkdir -p "$folder" "$shm"
+trap 'rm -rf "$folder" "$shm"; [ -z "$mounted" ] || umount "$mounted"' EXIT
 
 # The files: 10,000 small ones in 100 folders; the mixed tree adds three of 100 MiB.
 python3 - "$folder/small" "$folder/mixed" <<'PY'
