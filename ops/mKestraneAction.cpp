@@ -381,7 +381,7 @@ bool JobRun::CancelConfirmed() {
 bool JobRun::BatchFull() const {
     if (batch_.empty()) return false;
     return batch_.size() >= settings_.batchFiles || batchBytes_ >= settings_.batchBytes ||
-           Clock::now() - batchStart_ >= std::chrono::seconds(1);
+           Clock::now() - batchStart_ >= std::chrono::seconds(2);
 }
 
 void JobRun::CommitPending() {

@@ -59,8 +59,8 @@ struct RunSettings {
     // Copied sources of moves across file systems are removed in batches,
     // after one flush of the target file system: at most this many files or
     // bytes wait in a batch.
-    std::size_t batchFiles = 512;
-    std::uint64_t batchBytes = std::uint64_t(256) << 20;
+    std::size_t batchFiles = 4096;
+    std::uint64_t batchBytes = std::uint64_t(1) << 30;
 };
 
 struct RunSummary {

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <memory>
 #include <pthread.h>
 #include <sys/ioctl.h>
 #include <sys/random.h>
@@ -377,14 +378,16 @@ private:
             left -= static_cast<std::uint64_t>(n);
         }
         if (left == 0) return {};
-        if (buffer_.empty()) buffer_.resize(kBuffer);
+        // One buffer per thread, never cleared: a job of many small files
+        // must not pay for zeroing a megabyte each.
+        thread_local std::unique_ptr<char[]> buffer(new char[kBuffer]);
         off_t at = off_t(offset + (count - left));
         while (left > 0) {
-            const ssize_t n = ::pread(source_, buffer_.data(), std::min<std::uint64_t>(left, kBuffer), at);
+            const ssize_t n = ::pread(source_, buffer.get(), std::min<std::uint64_t>(left, kBuffer), at);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) return {CopyStep::Failed, errno};
             if (n == 0) return {CopyStep::Changed, 0};
-            if (const int error = WriteAllAt(target_, buffer_.data(), std::size_t(n), at))
+            if (const int error = WriteAllAt(target_, buffer.get(), std::size_t(n), at))
                 return {CopyStep::Failed, error};
             at += n;
             left -= static_cast<std::uint64_t>(n);
@@ -401,7 +404,6 @@ private:
     const std::atomic<bool>& cancel_;
     const CopyProgress& progress_;
     bool plain_ = false;
-    std::vector<char> buffer_;
 };
 
 // Best effort: makes a new name in `folder` durable.
