@@ -1,5 +1,7 @@
 #include "platform/WholeFileWriter.h"
 
+#include "platform/TemporaryNames.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -51,22 +53,6 @@ std::string DescriptorPath(int fd) {
 constexpr const char* kTemporaryPrefix = "/.kestrane-";
 constexpr const char* kTemporarySuffix = ".tmp";
 
-std::string RandomLetters(std::size_t count) {
-    static constexpr char kLetters[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    unsigned char random[16];
-    if (count > sizeof random || ::getrandom(random, count, GRND_NONBLOCK) != ssize_t(count)) {
-        // No entropy yet (early boot): the clock is enough to avoid a clash.
-        timespec now{};
-        ::clock_gettime(CLOCK_MONOTONIC, &now);
-        for (std::size_t i = 0; i < sizeof random; ++i)
-            random[i] = static_cast<unsigned char>((now.tv_nsec >> (i % 8 * 4)) + i * 7);
-    }
-    std::string letters;
-    for (std::size_t i = 0; i < count; ++i)
-        letters += kLetters[random[i] % (sizeof kLetters - 1)];
-    return letters;
-}
 
 // Makes a new or changed name in `folder` durable.
 void SyncFolder(const std::string& folder) {
@@ -105,22 +91,7 @@ void WholeFileWriter::discard() {
     fd_ = -1;
     if (!temp_.empty()) ::unlink(temp_.c_str());
     temp_.clear();
-    releaseSignals();
-}
-
-void WholeFileWriter::holdSignals() {
-    if (signalsHeld_) return;
-    sigset_t set;
-    sigemptyset(&set);
-    for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-        sigaddset(&set, number);
-    signalsHeld_ = ::pthread_sigmask(SIG_BLOCK, &set, &savedMask_) == 0;
-}
-
-void WholeFileWriter::releaseSignals() {
-    if (!signalsHeld_) return;
-    signalsHeld_ = false;
-    ::pthread_sigmask(SIG_SETMASK, &savedMask_, nullptr);
+    signals_.release();
 }
 
 bool WholeFileWriter::Open() {
@@ -169,7 +140,7 @@ bool WholeFileWriter::openTemporary(const std::string& folder, mode_t mode) {
 
 bool WholeFileWriter::openNamed(const std::string& folder) {
     // Held from before the name exists until it is gone again.
-    holdSignals();
+    signals_.hold();
     std::string temp = folder + kTemporaryPrefix + "XXXXXX" + kTemporarySuffix;
     const int fd = ::mkostemps(temp.data(), int(std::strlen(kTemporarySuffix)), O_CLOEXEC);
     if (fd < 0) return fail(errno);
@@ -236,7 +207,7 @@ bool WholeFileWriter::commitNewNamed() {
         ::unlink(temp_.c_str());
     }
     temp_.clear();
-    releaseSignals();
+    signals_.release();
     return true;
 }
 
@@ -246,7 +217,7 @@ bool WholeFileWriter::commitNamed() {
     if (::close(fd) != 0) return fail(errno);
     if (::rename(temp_.c_str(), target_.c_str()) != 0) return fail(errno);
     temp_.clear();
-    releaseSignals();
+    signals_.release();
     return true;
 }
 
@@ -257,7 +228,7 @@ bool WholeFileWriter::commitUnnamed() {
         if (errno != EEXIST) return fail(errno);
         // An existing target is replaced in one step: the file gets a short
         // name of its own, which is then renamed over the target.
-        holdSignals();
+        signals_.hold();
         const std::string folder = FolderOf(target_);
         for (int attempt = 0; temp_.empty(); ++attempt) {
             std::string name = folder + kTemporaryPrefix + RandomLetters(6) + kTemporarySuffix;
@@ -268,7 +239,7 @@ bool WholeFileWriter::commitUnnamed() {
         }
         if (::rename(temp_.c_str(), target_.c_str()) != 0) return fail(errno);
         temp_.clear();
-        releaseSignals();
+        signals_.release();
     }
     // The data reached the disk with the fsync before: what close says now
     // no longer changes the file that is in place.

@@ -12,6 +12,8 @@
 // its own in the same folder; while such a name exists, SIGINT, SIGTERM,
 // SIGHUP and SIGQUIT are held back on the writing thread and arrive once the
 // name is gone, so that they cannot end the program with it still there.
+#include "platform/TemporaryNames.h"
+
 #include <csignal>
 #include <string>
 #include <string_view>
@@ -68,8 +70,6 @@ private:
     bool commitNewNamed();
     bool commitUnnamed();
     bool commitNamed();
-    void holdSignals();
-    void releaseSignals();
 
     std::string given_;  // the path as the caller named it
     std::string target_; // given_, or the file a symbolic link there points at
@@ -80,8 +80,7 @@ private:
     int fd_ = -1;
     bool failed_ = false;
     FileError error_;
-    bool signalsHeld_ = false;
-    sigset_t savedMask_{};
+    SignalHold signals_;
 };
 
 } // namespace kes::platform

@@ -20,7 +20,7 @@ LAYERS = [
 QT_FREE = [
     "platform/DirWalk.*", "platform/FolderListing.*", "platform/EntryStat.*",
     "platform/FileAttributes.*", "platform/FileTime.h", "platform/InodeSet.h",
-    "platform/FileTransfer.*",
+    "platform/FileTransfer.*", "platform/TemporaryNames.*",
     "scan/mSearchFolder.*", "search/mSearch.*", "search/NamePattern.*",
     "ops/KesJob.*", "ops/mKesJobs.*", "ops/JobTexts.*", "ops/mKestraneAction.*",
     "platform/WholeFileWriter.*", "platform/ShellLinkWriter.*",
