@@ -167,6 +167,19 @@ std::string CellText(std::string_view bytes) {
     return text;
 }
 
+namespace {
+
+// The last lines of the log and of the information file alike.
+void FileEnd(Page& page) {
+    page.Line(2, "<tr>");
+    page.Line(2, "</tr>");
+    page.Line(0, "</table>");
+    page.Line(0, "</body>");
+    page.Line(0, "</html>");
+}
+
+} // namespace
+
 std::string LogText(const std::vector<KesLogEntry>& entries, std::string_view logPath) {
     Page page;
     HeadAndTitle(page, logPath);
@@ -197,11 +210,7 @@ std::string LogText(const std::vector<KesLogEntry>& entries, std::string_view lo
         page.Line(4, R"(<td width="100%" colspan=" 3" bgcolor="#FFFFFF">&nbsp;</td>)");
         page.Line(2, "</tr>");
     }
-    page.Line(2, "<tr>");
-    page.Line(2, "</tr>");
-    page.Line(0, "</table>");
-    page.Line(0, "</body>");
-    page.Line(0, "</html>");
+    FileEnd(page);
     return page.Take();
 }
 
@@ -220,11 +229,7 @@ std::string InfoFileText(std::string_view originalName, std::string_view newPath
     page.Line(2, "<tr>");
     page.Line(4, NewNameCell(newPath));
     page.Line(2, "</tr>");
-    page.Line(2, "<tr>");
-    page.Line(2, "</tr>");
-    page.Line(0, "</table>");
-    page.Line(0, "</body>");
-    page.Line(0, "</html>");
+    FileEnd(page);
     return page.Take();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers of the ops tests: a temporary folder removed afterwards,
 // whole-file reads and writes, and a body run in a forked child.
+#include "support/InChild.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -84,15 +85,6 @@ inline bool Exists(const std::string& path) {
 inline void MakeFolders(const std::string& path) {
     std::error_code ignored;
     std::filesystem::create_directories(path, ignored);
-}
-
-// Runs `body` in a forked child and returns its exit code (or -1).
-template <class F> int InChild(F body) {
-    const pid_t pid = ::fork();
-    if (pid == 0) ::_exit(body());
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
 }
 
 // Exit code of a child that could not give up root.

@@ -1,4 +1,5 @@
 #include "platform/WholeFileWriter.h"
+#include "support/InChild.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 
 using kes::platform::WholeFileWriter;
 using Temporary = WholeFileWriter::Temporary;
+using kes::test::InChild;
 
 namespace {
 
@@ -28,15 +30,6 @@ void WriteText(const QString& path, const QByteArray& text) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(text);
-}
-
-// Runs `body` in a forked child and returns its exit code (or -1).
-template <class F> int InChild(F body) {
-    const pid_t pid = ::fork();
-    if (pid == 0) ::_exit(body());
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
 }
 
 constexpr Temporary kTemporaries[] = {Temporary::Unnamed, Temporary::Named};
