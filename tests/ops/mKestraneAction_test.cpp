@@ -318,6 +318,9 @@ TEST(JobRun, WithoutPermissionRowsFailAndNothingIsLost) {
     ASSERT_EQ(::chown(open.c_str(), 65534, 65534), 0);
     ASSERT_EQ(::chown((open + "x.txt").c_str(), 65534, 65534), 0);
     ASSERT_EQ(::chmod(locked.c_str(), 0755), 0); // readable, not writable by nobody
+    // nobody's own read-only file: the permission comes back, the unlink still fails.
+    ASSERT_EQ(::chown((locked + "/keep.txt").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod((locked + "/keep.txt").c_str(), 0444), 0);
     const std::string logs = open + "logs";
     const int code = test::InChild([&] {
         if (!test::DropPrivileges()) return 99;
@@ -346,6 +349,9 @@ TEST(JobRun, WithoutPermissionRowsFailAndNothingIsLost) {
     EXPECT_EQ(ReadFile(locked + "/keep.txt"), "keep");
     EXPECT_EQ(ReadFile(open + "x.txt"), "x");
     EXPECT_EQ(NamesIn(locked), (std::vector<std::string>{"keep.txt"}));
+    struct stat kept{};
+    ASSERT_EQ(::stat((locked + "/keep.txt").c_str(), &kept), 0);
+    EXPECT_EQ(kept.st_mode & 07777, 0444u); // the mode is put back
 }
 
 TEST(JobRun, ALogThatCannotBeWrittenIsReported) {
