@@ -25,10 +25,7 @@ SearchTab* AttachSearchTab(frmExplorer& main) {
     hooks.setStatusText = [&main](const QString& text) { main.SetStatusText(text); };
     hooks.enableResultsCommands = [&main](bool on) { main.SetResultCommandsEnabled(on); };
     hooks.enableKesOptions = [&main](bool on) { main.SetKesOptionsAvailable(on); };
-    // Until jobs can be prepared, a job with checked rows shows the placeholder.
-    hooks.prepareKesJob = [&main](const QString&, bool) {
-        main.ShowPlaceholder(main.mnuKestraneKesOptions->text());
-    };
+    // hooks.prepareKesJob: set by AttachKesJobsTab.
     main.onKesOptions = [tab] { tab->cmdSrch_Click(3); };
     hooks.exportResults = [&main] {
         if (main.onExportResults) main.onExportResults();

@@ -4,6 +4,7 @@
 #include "common/LayoutTwips.h"
 #include "common/mRegistry.h"
 #include "search/SearchTab.h"
+#include "app/KesJobsTabWiring.h"
 #include "app/SearchTabWiring.h"
 #include "export/mExport.h"
 #include "scan/FolderSizeTab.h"
@@ -159,6 +160,7 @@ void frmExplorer::buildPages() {
         }
     };
     searchTab = AttachSearchTab(*this);
+    kesJobsTab = AttachKesJobsTab(*this);
 
     onDefinedAreas = [this] {
         ShowDefinedAreas();

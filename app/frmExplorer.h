@@ -4,6 +4,7 @@
 // over frmExplorer*.cpp by concern.
 #include "common/WindowServices.h"
 #include "common/mRegistry.h"
+#include "ops/KesJob.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -29,6 +30,9 @@ class FolderSizeTab;
 class SearchTab;
 class SystemTab;
 class ResultListView;
+namespace ops {
+class KesJobsTab;
+}
 
 class frmExplorer : public QMainWindow, public WindowServices {
     Q_OBJECT
@@ -179,6 +183,11 @@ public:
     SearchTab* searchTab = nullptr;
     ResultListView* lvwFldrs = nullptr;
     ResultListView* lvwSrch = nullptr;
+    ops::KesJobsTab* kesJobsTab = nullptr;
+    // "Kestrane Options": asks how to handle the checked rows of a list of
+    // `kind`, modally over `owner`. Until it is set, "Kestrane Operation" with
+    // checked rows shows the placeholder box and prepares nothing.
+    std::function<ops::KesOptions(QWidget* owner, ops::SourceKind kind)> askKesOptions;
     // After Clear Results emptied the list of the tab with this key: the tab
     // disables its "Export (F3)" and "Kestrane" buttons.
     std::function<void(const QString& key)> onResultsCleared;

@@ -6,6 +6,7 @@
 #include "app/ToolbarIcons.h"
 #include "common/Twips.h"
 
+#include <QAbstractScrollArea>
 #include <QActionGroup>
 #include <QApplication>
 #include <QMenu>
@@ -341,7 +342,11 @@ void frmExplorer::mnuViewRefresh_Click() {
     if (SelectedTabKey() == "System") return;
     QWidget* page = picKes[SelectedTab()];
     page->update();
-    if (QWidget* list = pageHooks_[SelectedTab()].list) list->update();
+    if (QWidget* list = pageHooks_[SelectedTab()].list) {
+        list->update();
+        // A list paints its rows in its viewport.
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(list)) area->viewport()->update();
+    }
 }
 
 void frmExplorer::ShowPlaceholder(const QString& commandText) {

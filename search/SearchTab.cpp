@@ -22,7 +22,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
-#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -323,6 +322,11 @@ void SearchTab::RunSearch() {
     mSrchList::ClearSearchList(list);
     const mSearch::SearchOptions options = ReadSearchOptions();
     mSearch::SearchState state = ReadSearchCriteria();
+    // A job prepared from these rows works below this folder, whatever the
+    // location list shows when the job is prepared.
+    searchedRoot_ = state.Path;
+    searchedKind_ = optSrchResults[1]->isChecked() ? ops::SourceKind::SearchFilesOnly
+                                                   : ops::SourceKind::SearchWithFolders;
     SearchHitQueue queue;
     list.beginFill();
 
@@ -372,15 +376,10 @@ void SearchTab::KestraneOperation() {
                     MsgIcon::Information, MsgButtons::Ok);
         return;
     }
-    const std::string entry = mComboItem::CurrentEntryBytes(cboSrch[1]).toStdString();
-    std::string location = entry;
-    if (mRegistry::IsAreaEntry(entry)) {
-        const auto folder = mRegistry::LocationFolder(entry);
-        location = folder ? mTrimNull::AddBackslash(*folder) : std::string();
-    }
     if (hooks_.prepareKesJob)
-        hooks_.prepareKesJob(QFile::decodeName(QByteArray::fromStdString(location)),
-                             optSrchResults[1]->isChecked());
+        hooks_.prepareKesJob(searchedRoot_.empty() ? std::string()
+                                                   : mTrimNull::AddBackslash(searchedRoot_),
+                             searchedKind_);
 }
 
 void SearchTab::cboSrch_LostFocus(int index) {

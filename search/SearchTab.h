@@ -5,6 +5,7 @@
 // SearchTabHooks.
 //
 // AttachSearchTab (SearchTabWiring.h) puts it on the main window.
+#include "ops/KesJob.h"
 #include "search/mSearch.h"
 
 #include <QByteArray>
@@ -13,6 +14,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 
 class QCheckBox;
 class QComboBox;
@@ -38,8 +40,9 @@ struct SearchTabHooks {
     // "Export (F3)": export of the search list.
     std::function<void()> exportResults;
     // "Kestrane Operation" with checked rows: builds the job list from them.
-    // `location` is the searched folder, `filesOnly` whether files were listed.
-    std::function<void(const QString& location, bool filesOnly)> prepareKesJob;
+    // `sourceRoot` is the folder the listed search ran on (raw bytes, ending
+    // with "/"), `kind` what that search listed.
+    std::function<void(const std::string& sourceRoot, ops::SourceKind kind)> prepareKesJob;
 };
 
 class SearchTab : public QWidget {
@@ -74,6 +77,11 @@ public:
     void chkDate_Click();
     void dtpSrch_Change(int index);
 
+    // The folder the listed search ran on (raw bytes), and whether it listed
+    // files only. The location list may show another folder by now.
+    [[nodiscard]] const std::string& SearchedRoot() const { return searchedRoot_; }
+    [[nodiscard]] ops::SourceKind SearchedKind() const { return searchedKind_; }
+
     // The text of the last search (progress or result).
     [[nodiscard]] const QString& SearchStatusText() const { return searchStatusText_; }
 
@@ -102,6 +110,8 @@ private:
     QWidget* owner_;
     SearchTabHooks hooks_;
     QString searchStatusText_;
+    std::string searchedRoot_;
+    ops::SourceKind searchedKind_ = ops::SourceKind::SearchFilesOnly;
     bool settingDates_ = false;
 };
 

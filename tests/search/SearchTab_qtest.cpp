@@ -1,5 +1,7 @@
 #include "search/SearchTab.h"
 
+#include <optional>
+
 #include "common/frmBusy.h"
 #include "common/mRegistry.h"
 #include "results/ResultListView.h"
@@ -272,11 +274,11 @@ private slots:
         QTemporaryDir dir;
         MakeFile(dir.filePath("a.txt"), 3);
         SearchTab& t = *tab_;
-        QString handedLocation;
-        bool handedFilesOnly = false;
-        t.Hooks().prepareKesJob = [&](const QString& location, bool filesOnly) {
-            handedLocation = location;
-            handedFilesOnly = filesOnly;
+        std::string handedRoot;
+        std::optional<ops::SourceKind> handedKind;
+        t.Hooks().prepareKesJob = [&](const std::string& root, ops::SourceKind kind) {
+            handedRoot = root;
+            handedKind = kind;
         };
         t.SearchFrom(QFile::encodeName(dir.path()));
         QCOMPARE(t.Results().rowCountAll(), 1);
@@ -289,11 +291,15 @@ private slots:
             QCOMPARE(script.unexpected(), 0);
             QCOMPARE(script.shown().front().icon, MsgIcon::Information);
         }
-        QVERIFY(handedLocation.isEmpty());
+        QVERIFY(!handedKind);
         t.Results().setChecked(0, true);
+        // The location list shows another folder by the time the job is
+        // prepared: the job still works below the folder that was searched.
+        QTemporaryDir other;
+        mComboItem::PutComboItemOnTop(t.cboSrch[1], other.path());
         t.cmdSrch_Click(3);
-        QCOMPARE(handedLocation, dir.path());
-        QVERIFY(handedFilesOnly);
+        QCOMPARE(QByteArray::fromStdString(handedRoot), QFile::encodeName(dir.path()) + '/');
+        QCOMPARE(handedKind, std::optional(ops::SourceKind::SearchFilesOnly));
     }
 
     void aCancelledSearchSaysSoAndKeepsItsRows() {

@@ -1,0 +1,50 @@
+#include "app/KesJobsTabWiring.h"
+
+#include "app/frmExplorer.h"
+#include "ops/KesJobsTab.h"
+#include "results/ResultListView.h"
+#include "search/SearchTab.h"
+
+#include <QAction>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace kes {
+
+ops::KesJobsTab* AttachKesJobsTab(frmExplorer& main) {
+    QWidget* page = main.Page(frmExplorer::TabKestrane);
+    auto* tab = new ops::KesJobsTab(&main, page);
+    auto* fill = new QVBoxLayout(page);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(tab);
+
+    // The options of a preparation come from the window's hook; while it is
+    // not set, every preparation counts as cancelled.
+    tab->SetOptionsProvider([&main](ops::SourceKind kind) {
+        return main.askKesOptions ? main.askKesOptions(&main, kind) : ops::KesOptions{};
+    });
+
+    if (main.searchTab) {
+        SearchTab* search = main.searchTab;
+        search->Hooks().prepareKesJob = [&main, tab, search](const std::string& root,
+                                                             ops::SourceKind kind) {
+            // Until the options dialog is connected, the command says so.
+            if (!main.askKesOptions) {
+                main.ShowPlaceholder(main.mnuKestraneKesOptions->text());
+                return;
+            }
+            if (!tab->PrepareKesJob(root, search->Results(), kind)) return;
+            main.SelectTab(frmExplorer::TabKestrane);
+            tab->lvwKesJobs->viewport()->update();
+            main.SetStatusText(QStringLiteral("Kestrane is Ready"));
+        };
+    }
+
+    frmExplorer::PageHooks hooks;
+    hooks.list = tab->lvwKesJobs;
+    hooks.widthControls = {tab->txtKesJobs[0], tab->txtKesJobs[1]};
+    main.SetPageHooks(frmExplorer::TabKestrane, hooks);
+    return tab;
+}
+
+} // namespace kes
