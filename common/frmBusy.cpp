@@ -199,6 +199,14 @@ void frmBusy::applyPending() {
 
 void frmBusy::onTick() {
     applyPending();
+    // A task that asks its own question after a confirmed cancel (a Kestrane
+    // job asks whether to end there) clears its flag when the user goes on:
+    // the cancel is withdrawn, and it may be asked for again.
+    if (cancelConfirmed_ && !workerEnded_ && worker_.joinable() && runningFlag_ &&
+        !runningFlag_->load()) {
+        cancelConfirmed_ = false;
+        cmdClose->setEnabled(true);
+    }
     if (tick_) tick_();
 }
 

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 using namespace kes;
@@ -159,6 +160,68 @@ private slots:
         QCOMPARE(q.text, kQuestion);
         QCOMPARE(q.icon, MsgIcon::Question);
         QCOMPARE(q.buttons, MsgButtons::YesNo);
+    }
+
+    // A job asks its own question after the dialog's cancel; when the user goes
+    // on, the task clears its flag and the dialog takes a later cancel again.
+    void aTaskThatGoesOnAfterACancelCanBeCancelledAgain() {
+        test::ScriptedMessages script;
+        script.expect(kTitle, MsgAnswer::Yes, kQuestion);
+        script.expect(kTitle, MsgAnswer::Yes, kQuestion);
+        std::atomic<bool> started{false};
+        std::atomic<int> cancelsSeen{0};
+        std::atomic<bool> goOn{false};
+        frmBusy busy;
+        busy.aniNdx = 101;
+        busy.Calling = 4;
+        enum class Step { Start, FirstCancel, WentOn, SecondCancel } step = Step::Start;
+        bool disabledWhileCancelling = false;
+        int ticksWaiting = 0;
+        busy.SetTask(
+            [&](BusyContext& ctx) {
+                started = true;
+                // The first cancel is withdrawn by the task itself; the second ends it.
+                while (cancelsSeen.load() < 2) {
+                    if (ctx.cancelled() && cancelsSeen.fetch_add(1) == 0) {
+                        goOn.wait(false);
+                        OperationCancelled = false;
+                    }
+                    std::this_thread::yield();
+                }
+            },
+            [&] {
+                switch (step) {
+                case Step::Start:
+                    if (!started.load()) return;
+                    step = Step::FirstCancel;
+                    requestCancel(busy, CancelBy::Button);
+                    return;
+                case Step::FirstCancel:
+                    if (cancelsSeen.load() != 1) return;
+                    disabledWhileCancelling = !busy.cmdClose->isEnabled();
+                    step = Step::WentOn;
+                    goOn = true;
+                    goOn.notify_all();
+                    return;
+                case Step::WentOn:
+                    if (!busy.cmdClose->isEnabled()) {
+                        // Never back: end the task so that the test fails instead of hanging.
+                        if (++ticksWaiting == 500) cancelsSeen = 2;
+                        return;
+                    }
+                    step = Step::SecondCancel;
+                    requestCancel(busy, CancelBy::Button);
+                    return;
+                case Step::SecondCancel:
+                    return;
+                }
+            });
+        QCOMPARE(busy.exec(), int(QDialog::Rejected));
+        QVERIFY(disabledWhileCancelling);
+        QVERIFY(step == Step::SecondCancel); // Cancel came back after the task went on
+        QCOMPARE(cancelsSeen.load(), 2);
+        QVERIFY(script.allShown());
+        QCOMPARE(script.unexpected(), 0);
     }
 
     void normalEndAsksNothingAndDeliversEveryBatchedRow() {
