@@ -31,6 +31,10 @@ struct KesOptions {
     StructureKind Structure = StructureKind::PreserveExisting;
     DateBasisKind DateBasis = DateBasisKind::Modified;
     std::array<std::string, 3> Levels; // "Type", "Year", "Month" or empty, outermost first
+    // The "If Exists" choice of the options dialog: 0 Replace Existing, 1 Rename
+    // at Target, 2 Rename Source. Recorded only: every job gives the new copy a
+    // free name, whatever was chosen.
+    int IfExists = 1;
     bool Cancelled = true;
 };
 
