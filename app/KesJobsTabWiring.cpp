@@ -2,6 +2,7 @@
 
 #include "app/frmExplorer.h"
 #include "ops/KesJobsTab.h"
+#include "ops/frmKestrane.h"
 #include "results/ResultListView.h"
 #include "search/SearchTab.h"
 
@@ -18,8 +19,14 @@ ops::KesJobsTab* AttachKesJobsTab(frmExplorer& main) {
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(tab);
 
-    // The options of a preparation come from the window's hook; while it is
-    // not set, every preparation counts as cancelled.
+    // The options of a preparation come from the "Kestrane Options" dialog
+    // (tests may put their own answer in the window's hook first). Areas set
+    // up from the dialog refill the window's location lists too.
+    if (!main.askKesOptions) {
+        main.askKesOptions = [&main](QWidget* owner, ops::SourceKind kind) {
+            return ops::AskKesOptions(owner, kind, [&main] { main.RefreshAreaLists(); });
+        };
+    }
     tab->SetOptionsProvider([&main](ops::SourceKind kind) {
         return main.askKesOptions ? main.askKesOptions(&main, kind) : ops::KesOptions{};
     });
@@ -28,11 +35,6 @@ ops::KesJobsTab* AttachKesJobsTab(frmExplorer& main) {
         SearchTab* search = main.searchTab;
         search->Hooks().prepareKesJob = [&main, tab, search](const std::string& root,
                                                              ops::SourceKind kind) {
-            // Until the options dialog is connected, the command says so.
-            if (!main.askKesOptions) {
-                main.ShowPlaceholder(main.mnuKestraneKesOptions->text());
-                return;
-            }
             if (!tab->PrepareKesJob(root, search->Results(), kind)) return;
             main.SelectTab(frmExplorer::TabKestrane);
             tab->lvwKesJobs->viewport()->update();

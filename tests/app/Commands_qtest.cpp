@@ -333,9 +333,17 @@ void CommandsTest::kestraneOperationOnlyOnSearchTab() {
     installSeams(seen);
     const auto w = OpenPrepared(tree_.path(), frmExplorer::TabSearch);
     QVERIFY(w->mnuKestraneKesOptions->isEnabled());
+    // With checked rows it opens the options dialog (closed here with Cancel).
+    QString dialogTitle;
+    QTimer::singleShot(0, w.get(), [&] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialogTitle = d->windowTitle();
+            d->reject();
+        }
+    });
     w->mnuKestraneKesOptions->trigger();
-    QCOMPARE(seen.messages.size(), 1);
-    QVERIFY2(seen.messages.front().startsWith("To Do: Kestrane Operation"), qPrintable(seen.messages.front()));
+    QCOMPARE(dialogTitle, QStringLiteral("Kestrane Options"));
+    QVERIFY(seen.messages.isEmpty());
     // With nothing checked the button's own message answers.
     w->lvwSrch->resultModel().setChecked(0, false);
     w->mnuKestraneKesOptions->trigger();

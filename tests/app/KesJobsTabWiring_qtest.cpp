@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QDialog>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -124,24 +126,28 @@ private slots:
         w.close();
     }
 
-    void withoutTheOptionsDialogNothingIsPrepared() {
+    // The command opens the real "Kestrane Options" dialog; leaving it with
+    // Cancel builds nothing.
+    void theOptionsDialogOpensAndCancelBuildsNothing() {
         test::TempSettings settings;
         QTemporaryDir tree;
         WriteFile(tree.filePath("a.txt"), "alpha");
         frmExplorer w;
         w.Form_Load();
         w.show();
-        QVERIFY(!w.askKesOptions);
+        QVERIFY(w.askKesOptions);
         w.SelectTab(frmExplorer::TabSearch);
         w.searchTab->SearchFrom(QFile::encodeName(tree.path()));
         w.lvwSrch->resultModel().setChecked(0, true);
-        {
-            test::ScriptedMessages script;
-            script.expect(kToDoTitle, MsgAnswer::Ok, "Kestrane Operation");
-            w.mnuKestraneKesOptions->trigger();
-            QVERIFY(script.allShown());
-            QCOMPARE(script.unexpected(), 0);
-        }
+        QString seenTitle;
+        QTimer::singleShot(0, &w, [&] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                seenTitle = d->windowTitle();
+                d->reject();
+            }
+        });
+        w.mnuKestraneKesOptions->trigger();
+        QCOMPARE(seenTitle, QStringLiteral("Kestrane Options"));
         QCOMPARE(w.SelectedTab(), int(frmExplorer::TabSearch));
         QCOMPARE(w.kesJobsTab->Jobs().rowCount(), 0);
         QVERIFY(!w.kesJobsTab->cmdKesJobs[2]->isEnabled());
