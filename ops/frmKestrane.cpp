@@ -168,7 +168,7 @@ void frmKestrane::BuildControls() {
     }
     optOp[2]->setPalette(red);
     for (int i = 0; i < 3; ++i)
-        connect(optOp[i], &QRadioButton::clicked, this, [this, i] { optOp_Click(i); });
+        ConnectOptionClick(optOp[i], [this, i] { optOp_Click(i); });
 
     auto* targetLayout = new QHBoxLayout(fra[1]);
     cboTarget = new QComboBox(fra[1]);
@@ -201,7 +201,7 @@ void frmKestrane::BuildControls() {
     auto* structOptions = new QVBoxLayout;
     MakeOptions(optStruct, kStruct, "optStruct", fra[5], structOptions);
     for (int i = 0; i < 3; ++i)
-        connect(optStruct[i], &QRadioButton::clicked, this, [this, i] { optStruct_Click(i); });
+        ConnectOptionClick(optStruct[i], [this, i] { optStruct_Click(i); });
     MakeOptions(optDate, kDate, "optDate", fra[6], new QVBoxLayout(fra[6]));
 
     auto* preDefLayout = new QHBoxLayout(fra[7]);
@@ -233,7 +233,9 @@ void frmKestrane::BuildControls() {
         chkNew[i] = new QCheckBox(QStringLiteral("Level &%1:").arg(i + 1), fra[8]);
         chkNew[i]->setObjectName(QStringLiteral("chkNew_%1").arg(i));
         chkNew[i]->setToolTip(QStringLiteral("Custom Level %1").arg(i + 1));
-        connect(chkNew[i], &QCheckBox::clicked, this, [this, i] { chkNew_Click(i); });
+        connect(chkNew[i], &QCheckBox::toggled, this, [this, i] {
+            if (!settingOwnState_) chkNew_Click(i);
+        });
         cboLevel[i] = new QComboBox(fra[8]);
         cboLevel[i]->setObjectName(QStringLiteral("cboLevel_%1").arg(i));
         cboLevel[i]->setToolTip(QStringLiteral("Level's Property to Use"));
@@ -301,7 +303,27 @@ void frmKestrane::LayOut() {
         setTabOrder(order[i], order[i + 1]);
 }
 
+void frmKestrane::ConnectOptionClick(QRadioButton* option, std::function<void()> onClick) {
+    // A choice made with the keyboard or through the accessibility interface
+    // toggles the option without a click, and counts like one; a click on the
+    // option already chosen runs its step again. A mouse click that toggles
+    // emits both signals, and runs the step once.
+    connect(option, &QRadioButton::toggled, this, [this, option, onClick](bool on) {
+        if (!on || settingOwnState_) return;
+        toggledByClick_ = option;
+        onClick();
+    });
+    connect(option, &QRadioButton::clicked, this, [this, option, onClick] {
+        if (toggledByClick_ == option) {
+            toggledByClick_ = nullptr;
+            return;
+        }
+        onClick();
+    });
+}
+
 void frmKestrane::SetInitialState() {
+    const OwnChange own(this);
     optOp[1]->setChecked(true);
     optNotify[0]->setChecked(true);
     optExist[1]->setChecked(true);
@@ -344,6 +366,7 @@ void frmKestrane::EnableStructureSelect(bool on) {
 }
 
 void frmKestrane::EnableCustomLevels(bool on) {
+    const OwnChange own(this);
     chkNew[0]->setEnabled(on);
     for (int i = 0; i < 3; ++i) {
         chkNew[i]->setChecked(false);
@@ -431,6 +454,7 @@ void frmKestrane::CheckLevel(int index) {
 }
 
 void frmKestrane::UncheckLevel(int index) {
+    const OwnChange own(this);
     chkNew[index]->setChecked(false);
     cboLevel[index]->setEnabled(false);
     cboLevel[index]->clear();
@@ -460,6 +484,7 @@ void frmKestrane::CheckLevelDuplicates() {
 }
 
 void frmKestrane::SelectPreDef(int index) {
+    const OwnChange own(this);
     const auto& levels = PreDefLevels(index);
     for (int i = 0; i < 3; ++i) {
         chkNew[i]->setEnabled(true);

@@ -87,6 +87,7 @@ public slots:
 private:
     void BuildControls();
     void LayOut();
+    void ConnectOptionClick(QRadioButton* option, std::function<void()> onClick);
     void SetInitialState();
     void EnableLeaveBehinds(bool on);
     void EnableStructures(bool on);
@@ -103,6 +104,15 @@ private:
     SourceKind kind_;
     KesOptions options_;
     bool unsavedChanges_ = true;
+    // Set while the dialog changes its own options and level boxes, which are
+    // no choice of the user's: their change signals then do nothing.
+    int settingOwnState_ = 0;
+    QRadioButton* toggledByClick_ = nullptr; // toggled by the click being handled
+    struct OwnChange {
+        explicit OwnChange(frmKestrane* d) : d_(d) { ++d_->settingOwnState_; }
+        ~OwnChange() { --d_->settingOwnState_; }
+        frmKestrane* d_;
+    };
 };
 
 } // namespace kes::ops

@@ -114,6 +114,11 @@ void Run(frmKestrane& d, test::ScriptedMessages& messages, const QStringList& st
             QAbstractButton* b = Button(d, arg);
             QVERIFY(b);
             b->click();
+        } else if (verb == "toggle") {
+            // What the keyboard and the accessibility interface do: no click.
+            QAbstractButton* b = Button(d, arg);
+            QVERIFY(b);
+            b->toggle();
         } else if (verb == "pick") {
             auto* combo = d.findChild<QComboBox*>(arg.section('=', 0, 0));
             QVERIFY(combo);
@@ -397,6 +402,10 @@ void frmKestraneTest::operationChoice_data() {
         << SourceKind::SearchWithFolders << QStringList{"click:optOp_0", "click:optOp_1"} << "oX- x-- Xo-";
     QTest::newRow("folders list: move") << SourceKind::FoldersList << QStringList{"click:optOp_0"}
                                         << "Xo- Xoo Xo-";
+    QTest::newRow("move chosen without a click offers the leave-behinds")
+        << files << QStringList{"toggle:optOp_0"} << "Xoo Xoo Xoo";
+    QTest::newRow("delete chosen without a click asks first")
+        << files << QStringList{"expect:Deletion Selected=Ok", "toggle:optOp_2"} << "ooX x-- x--";
 }
 
 void frmKestraneTest::operationChoice() {
@@ -692,6 +701,9 @@ void frmKestraneTest::levelChain_data() {
     QTest::newRow("collapse resets the levels")
         << QStringList{"click:optStruct_2", "predef:2", "click:optStruct_1"}
         << "- d[]= / - d[]= / - d[]=" << "Collapse Subfolders";
+    QTest::newRow("chosen without clicks (keyboard, accessibility)")
+        << QStringList{"toggle:optStruct_2", "toggle:chkNew_0", "pick:cboLevel_0=Year", "toggle:chkNew_1"}
+        << "X e[Month,Year,Type]=Year / X e[Month,Type]= / o d[]=" << "Creating Custom Structure";
     QTest::newRow("create new again starts empty")
         << QStringList{"click:optStruct_2", "predef:3", "click:optStruct_1", "click:optStruct_2"}
         << "o d[]= / - d[]= / - d[]=" << choose;
