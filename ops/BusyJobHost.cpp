@@ -32,13 +32,14 @@ void BusyJobHost::SetProgress(int percent) {
 MsgAnswer BusyJobHost::Ask(const QString& title, const QString& text, MsgIcon icon,
                            MsgButtons buttons) {
     QWidget* owner = owner_.data();
-    if (!owner || QThread::currentThread() == owner->thread())
+    const auto ask = [&] {
+        if (beforeQuestion_) beforeQuestion_();
         return ShowMessage(owner, title, text, icon, buttons);
+    };
+    if (!owner || QThread::currentThread() == owner->thread()) return ask();
     // The engine waits here until the user has answered on the window's thread.
     MsgAnswer answer = MsgAnswer::Cancel;
-    QMetaObject::invokeMethod(
-        owner, [&] { answer = ShowMessage(owner, title, text, icon, buttons); },
-        Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(owner, [&] { answer = ask(); }, Qt::BlockingQueuedConnection);
     return answer;
 }
 

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <mutex>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,9 @@ public:
 
     // The context of the busy dialog; set before the engine starts.
     void SetContext(BusyContext* context) { context_ = context; }
+    // Runs on the owner's thread before each question, so that what the run
+    // has done so far (the rows' colours) shows while the user decides.
+    void SetBeforeQuestion(std::function<void()> before) { beforeQuestion_ = std::move(before); }
 
     void SetStatus(std::string_view text) override;
     void SetAnimation(int clip) override;
@@ -44,6 +48,7 @@ private:
 
     QPointer<QWidget> owner_;
     BusyContext* context_ = nullptr;
+    std::function<void()> beforeQuestion_;
     std::mutex mutex_;
     std::vector<std::pair<std::size_t, RowState>> finished_;
 };

@@ -181,7 +181,9 @@ bool KesJobsTab::PrepareKesJob(const std::string& sourceRoot, const ResultModel&
     const std::string root = mKesJobs::AddBackslash(sourceRoot);
     const mKesJobs::BuildOutcome built =
         JobListBuild::Build(list, JobListBuild::Rows::Checked, kind, root, options);
+    const bool firstRows = jobs_->rowCount() == 0;
     jobs_->appendRows(built.rows);
+    if (firstRows) FitColumns();
 
     switch (options.Operation) {
     case OperationKind::Move:
@@ -201,6 +203,15 @@ bool KesJobsTab::PrepareKesJob(const std::string& sourceRoot, const ResultModel&
     JobPathBox()->setCursorPosition(0);
     SetJobListBuilt(true);
     return true;
+}
+
+void KesJobsTab::FitColumns() {
+    // The folders are what a reviewer reads; the fixed texts get less room.
+    static constexpr int kPercent[kJobColumnCount] = {12, 19, 25, 6, 7, 11, 9, 6, 5};
+    const int width = lvwKesJobs->viewport()->width();
+    if (width <= 0) return;
+    for (int c = 0; c < kJobColumnCount; ++c)
+        lvwKesJobs->setColumnWidth(c, width * kPercent[c] / 100);
 }
 
 void KesJobsTab::SetJobListBuilt(bool built) {
@@ -242,6 +253,7 @@ void KesJobsTab::StartJob() {
         for (const auto& [row, state] : host.TakeFinished())
             jobs_->setRowState(row, state);
     };
+    host.SetBeforeQuestion(applyFinished);
     busy.SetTask(
         [&](BusyContext& context) {
             host.SetContext(&context);

@@ -85,6 +85,7 @@ private:
     void StartJob();
     void CancelClear();
     void SetJobListBuilt(bool built);
+    void FitColumns();
     QLineEdit* JobPathBox() const;
 
     QWidget* owner_;
