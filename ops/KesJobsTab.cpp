@@ -6,6 +6,10 @@
 #include "common/frmBusy.h"
 #include "common/mRegistry.h"
 #include "ops/BusyJobHost.h"
+
+#include <QTimer>
+
+#include <algorithm>
 #include "ops/JobListBuild.h"
 #include "ops/JobListModel.h"
 #include "ops/JobTexts.h"
@@ -139,6 +143,13 @@ void KesJobsTab::build() {
 void KesJobsTab::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     LayoutControls();
+    FitColumns();
+}
+
+void KesJobsTab::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The layout gives the list its size once the page is shown.
+    QTimer::singleShot(0, this, [this] { FitColumns(); });
 }
 
 void KesJobsTab::LayoutControls() {
@@ -183,7 +194,11 @@ bool KesJobsTab::PrepareKesJob(const std::string& sourceRoot, const ResultModel&
         JobListBuild::Build(list, JobListBuild::Rows::Checked, kind, root, options);
     const bool firstRows = jobs_->rowCount() == 0;
     jobs_->appendRows(built.rows);
-    if (firstRows) FitColumns();
+    // Fitted once the list has the size its page gives it (it may not be shown yet).
+    if (firstRows) {
+        fitColumnsPending_ = true;
+        FitColumns();
+    }
 
     switch (options.Operation) {
     case OperationKind::Move:
@@ -209,9 +224,12 @@ void KesJobsTab::FitColumns() {
     // The folders are what a reviewer reads; the fixed texts get less room.
     static constexpr int kPercent[kJobColumnCount] = {12, 19, 25, 6, 7, 11, 9, 6, 5};
     const int width = lvwKesJobs->viewport()->width();
-    if (width <= 0) return;
+    if (!fitColumnsPending_ || !lvwKesJobs->isVisible() || width <= 0) return;
+    fitColumnsPending_ = false;
+    // Never narrower than the column's own title.
     for (int c = 0; c < kJobColumnCount; ++c)
-        lvwKesJobs->setColumnWidth(c, width * kPercent[c] / 100);
+        lvwKesJobs->setColumnWidth(
+            c, std::max(width * kPercent[c] / 100, lvwKesJobs->header()->sectionSizeHint(c)));
 }
 
 void KesJobsTab::SetJobListBuilt(bool built) {

@@ -78,14 +78,16 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    bool fitColumnsPending_ = false;
     void build();
     void LayoutControls();
     void StartJob();
     void CancelClear();
     void SetJobListBuilt(bool built);
-    void FitColumns();
+    void FitColumns(); // once per list, when it is shown with its size
     QLineEdit* JobPathBox() const;
 
     QWidget* owner_;
