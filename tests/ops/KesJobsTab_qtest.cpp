@@ -25,6 +25,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 #include <QTreeView>
 
@@ -497,14 +500,18 @@ private slots:
         QCOMPARE(LogFiles().size(), 1);
     }
 
+    // While a large file copies, the window's own timer keeps running, and a
+    // cancel asked for in the middle of the copy stops it there: the question
+    // of the run comes, the copy is dropped and the source stays whole.
     void theWindowKeepsWorkingWhileALargeFileIsCopied() {
         QTemporaryDir src, target;
         const std::string root = Bytes(src.path());
+        const QByteArray block(1 << 20, 'k');
+        const int megabytes = 1024;
         {
             QFile big(src.filePath("big.bin"));
             QVERIFY(big.open(QIODevice::WriteOnly));
-            const QByteArray block(1 << 20, 'k');
-            for (int i = 0; i < 512; ++i)
+            for (int i = 0; i < megabytes; ++i)
                 QCOMPARE(big.write(block), qint64(block.size()));
         }
         const auto list = SearchList({{root, "big.bin"}});
@@ -512,23 +519,34 @@ private slots:
         QVERIFY(tab_->PrepareKesJob(root, *list, SourceKind::SearchFilesOnly));
 
         // Counts the window thread's timer ticks that come while the job's
-        // task is running.
+        // task is running, and asks to cancel once the copy is under way.
         int ticksWhileRunning = 0;
+        int progressWhenCancelled = -1;
         QTimer timer;
         timer.setInterval(1);
         connect(&timer, &QTimer::timeout, [&] {
             auto* busy = qobject_cast<frmBusy*>(QApplication::activeModalWidget());
-            if (busy && busy->taskRunning()) ++ticksWhileRunning;
+            if (!busy || !busy->taskRunning()) return;
+            ++ticksWhileRunning;
+            if (progressWhenCancelled < 0 && busy->prgBar->value() > 0) {
+                progressWhenCancelled = busy->prgBar->value();
+                busy->cmdClose->click();
+            }
         });
         timer.start();
         test::ScriptedMessages script;
-        script.expect(QString::fromUtf8(JobTexts::kOpenLogTitle.data()), MsgAnswer::No);
+        script.expect(QString::fromLatin1(kProgramTitle), MsgAnswer::Yes);
+        script.expect(QStringLiteral("Cancel Copying Operation"), MsgAnswer::Ok);
         Start();
         timer.stop();
         QCOMPARE(script.unexpected(), 0);
-        QCOMPARE(tab_->Jobs().rows()[0].State, RowState::Done);
-        QCOMPARE(QFileInfo(target.filePath("big.bin")).size(), qint64(512) << 20);
+        QVERIFY(script.allShown());
         QVERIFY2(ticksWhileRunning > 0, "the window's timer never ran during the copy");
+        QVERIFY(progressWhenCancelled > 0 && progressWhenCancelled < 100);
+        QCOMPARE(tab_->Jobs().rows()[0].State, RowState::Failed);
+        QVERIFY(QDir(target.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden)
+                    .isEmpty());
+        QCOMPARE(QFileInfo(src.filePath("big.bin")).size(), qint64(megabytes) << 20);
     }
 };
 
