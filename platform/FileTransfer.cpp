@@ -128,11 +128,14 @@ public:
     int fd() const { return fd_.get(); }
 
     // 0 or the error number.
-    int create(CopyTemporary temporary) {
+    // `unnamedMode`: the permission bits an unnamed file starts with (no
+    // other process can open it, so it may have its final ones at once); a
+    // named temporary starts private.
+    int create(CopyTemporary temporary, mode_t unnamedMode) {
         // Whether /proc is there to name an unnamed file by does not change while we run.
         static const bool procFds = ::access("/proc/self/fd", X_OK) == 0;
         if (temporary == CopyTemporary::Unnamed && procFds) {
-            const int fd = ::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+            const int fd = ::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, unnamedMode);
             if (fd >= 0) {
                 fd_.reset(fd);
                 return 0;
@@ -383,7 +386,8 @@ int CopyAttributes(int fd, const struct stat& written, const SourceFacts& facts)
         return errno;
     // A file system that cannot hold the bits (FAT) refuses; the copy is
     // still worth keeping.
-    if (::fchmod(fd, facts.mode & 07777) != 0 && errno != EPERM && errno != EOPNOTSUPP)
+    if ((written.st_mode & 07777) != (facts.mode & 07777) && ::fchmod(fd, facts.mode & 07777) != 0 &&
+        errno != EPERM && errno != EOPNOTSUPP)
         return errno;
     const timespec times[2] = {TimespecOf(facts.accessed), TimespecOf(facts.modified)};
     if (::futimens(fd, times) != 0) return errno;
@@ -411,7 +415,7 @@ TransferResult CopyFile(const std::string& source, int folder, const std::string
     // O_NONBLOCK stays: it changes nothing for a regular file.
 
     TemporaryFile temp(folder);
-    if (const int error = temp.create(temporary)) return Failure(error, facts);
+    if (const int error = temp.create(temporary, facts.mode & 0777)) return Failure(error, facts);
 
     DataCopier copier(in.get(), temp.fd(), st, destFolder, cancel, progress);
     const CopyStatus status = copier.run();
