@@ -507,7 +507,7 @@ private slots:
         QTemporaryDir src, target;
         const std::string root = Bytes(src.path());
         const QByteArray block(1 << 20, 'k');
-        const int megabytes = 1024;
+        const int megabytes = 2048;
         {
             QFile big(src.filePath("big.bin"));
             QVERIFY(big.open(QIODevice::WriteOnly));
