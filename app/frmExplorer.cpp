@@ -238,6 +238,11 @@ void frmExplorer::SelectTab(int index) {
     tbsTabs->setCurrentIndex(index); // runs tbsTabs_Click
 }
 
+void frmExplorer::OpenFolderSize(const QByteArray& folder) {
+    SelectTab(TabFolders);
+    foldersTab->ScanFrom(folder);
+}
+
 void frmExplorer::tbsTabs_Click() {
     const int p = SelectedTab();
     if (!picKes[p]->isHidden()) return;

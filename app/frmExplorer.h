@@ -47,6 +47,9 @@ public:
     QString SelectedTabKey() const override;
     int SelectedTab() const;
     void SelectTab(int index);
+    // Shows the Folder Size tab and scans `folder` (raw bytes), as
+    // `kestrane FOLDER` asks.
+    void OpenFolderSize(const QByteArray& folder);
     void tbsTabs_Click();
     QWidget* Page(int index) const { return picKes[index]; }
 

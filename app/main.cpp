@@ -1,14 +1,29 @@
+#include "app/CommandLine.h"
 #include "app/SessionEnd.h"
 #include "app/frmExplorer.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QTimer>
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    QApplication app(argc, argv); // takes Qt's own options out of argv
     QApplication::setApplicationName("Kestrane Explorer");
     QApplication::setOrganizationName("Halvorn Technologies");
+    // The installed desktop entry and icon (share/applications,
+    // share/icons/hicolor), so that the desktop groups the window with them.
+    QGuiApplication::setDesktopFileName("kestrane-explorer");
+    QApplication::setWindowIcon(QIcon::fromTheme("kestrane-explorer"));
+    const std::vector<QByteArray> args(argv + 1, argv + argc);
+    const QByteArray folder =
+        kes::FolderFromArguments(args, QFile::encodeName(QDir::currentPath()));
     kes::frmExplorer window;
     window.Form_Load();
     kes::SaveSettingsWhenSessionEnds(window);
+    // Once the window is up: the scan shows its busy dialog over it.
+    if (!folder.isEmpty())
+        QTimer::singleShot(0, &window, [&window, folder] { window.OpenFolderSize(folder); });
     return app.exec();
 }

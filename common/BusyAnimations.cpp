@@ -1,6 +1,7 @@
 #include "common/BusyAnimations.h"
 
-#include <QCoreApplication>
+#include "common/ProgramData.h"
+
 #include <QFileInfo>
 #include <array>
 
@@ -28,8 +29,10 @@ const BusyAnimation* FindBusyAnimation(int code) {
 }
 
 QStringList ClipFolders() {
-    const QString programDir = QCoreApplication::applicationDirPath();
-    return {programDir + "/videos/", programDir + "/../share/kestrane-explorer/videos/"};
+    QStringList folders;
+    for (const QString& data : DataFolders())
+        folders << data + "videos/";
+    return folders;
 }
 
 QString FindClipFile(const QString& fileName) {

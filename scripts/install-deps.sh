@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-noto-cjk python3 xdg-utils
-  liblnk-utils
+  liblnk-utils desktop-file-utils appstream
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Validates the desktop entry and the AppStream metainfo with the desktop's
+# own tools, and checks that the manual page names every option of
+# `kestrane-cli --help`.
+# Usage: validate_desktop_files.sh SOURCE_DIR KESTRANE_CLI
+# Exit 77 (skipped) when a tool is missing, unless CI=true: then it fails.
+set -euo pipefail
+src=$1
+cli=$2
+missing=()
+for tool in desktop-file-validate appstreamcli; do
+  command -v "$tool" >/dev/null || missing+=("$tool")
+done
+if ((${#missing[@]})); then
+  echo "missing: ${missing[*]} (Debian packages desktop-file-utils, appstream)"
+  if [[ "${CI:-}" == true ]]; then
+    echo "FAIL: CI=true and the validators are not installed"
+    exit 1
+  fi
+  echo "SKIP"
+  exit 77
+fi
+
+fail=0
+echo "== desktop-file-validate"
+out=$(desktop-file-validate "$src/packaging/kestrane-explorer.desktop" 2>&1) || fail=1
+echo "$out"
+# Errors and warnings fail; hints (several main categories) are allowed.
+if grep -E 'error:|warning:' <<<"$out"; then fail=1; fi
+
+echo "== appstreamcli validate"
+appstreamcli validate --no-net "$src"/packaging/*.metainfo.xml || fail=1
+
+echo "== the desktop entry's fixed fields"
+entry="$src/packaging/kestrane-explorer.desktop"
+for line in 'Name=Kestrane Explorer' 'Exec=kestrane %F' 'Icon=kestrane-explorer' \
+            'Categories=System;Utility;FileTools;' 'MimeType=inode/directory;'; do
+  grep -qxF "$line" "$entry" || { echo "FAIL: no line '$line' in $entry"; fail=1; }
+done
+
+echo "== the manual page against --help"
+help=$("$cli" --help)
+options=$(grep -oE -- '--[a-z][a-z-]*' <<<"$help" | sort -u)
+[[ -n "$options" ]] || { echo "FAIL: no option found in --help"; fail=1; }
+for opt in $options; do
+  # roff writes a hyphen of an option as \-
+  grep -qF -- "${opt//-/\\-}" "$src/packaging/man/kestrane-cli.1" ||
+    { echo "FAIL: the manual page does not name $opt"; fail=1; }
+done
+if command -v man >/dev/null; then
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$src/packaging/man/kestrane-cli.1" 2>&1 >/dev/null || true)
+  if [[ -n "$warnings" ]]; then echo "FAIL: roff warnings:"; echo "$warnings"; fail=1; fi
+fi
+
+if ((fail)); then echo FAIL; exit 1; fi
+echo PASS
