@@ -2,6 +2,7 @@
 #include "app/frmExplorer.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -10,5 +11,8 @@ int main(int argc, char* argv[]) {
     kes::frmExplorer window;
     window.Form_Load();
     kes::SaveSettingsWhenSessionEnds(window);
+    // The tip runs inside the event loop, so that a session ending while it
+    // is open still closes the window and ends the program.
+    QTimer::singleShot(0, &window, [&window] { window.ShowStartupTip(); });
     return app.exec();
 }
