@@ -23,7 +23,10 @@ void SaveSettingsWhenSessionEnds(frmExplorer& window) {
     if (fd < 0) return;
     auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, &window);
     QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window, fd] {
-        if (platform::TakeTerminationSignal(fd) != 0) window.close();
+        if (platform::TakeTerminationSignal(fd) == 0) return;
+        // A modal window over it (the tip of the day) would keep the program
+        // running after the main window closed: end every event loop.
+        if (window.close()) QCoreApplication::quit();
     });
 }
 

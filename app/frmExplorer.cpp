@@ -7,6 +7,9 @@
 #include "app/KesJobsTabWiring.h"
 #include "app/SearchTabWiring.h"
 #include "export/mExport.h"
+#include "help/frmAbout.h"
+#include "help/frmTip.h"
+#include "help/mSupport.h"
 #include "scan/FolderSizeTab.h"
 #include "system/SystemTab.h"
 #include "results/ResultListView.h"
@@ -167,6 +170,19 @@ void frmExplorer::buildPages() {
         RefreshAreaLists();
     };
     onOptions = [this] { ShowDefinedAreas(); };
+
+    onTipOfTheDay = [this] {
+        HelpMenu = true;
+        help::ShowTipOfTheDay(DialogOwner(), HelpMenu);
+        HelpMenu = false;
+    };
+    onSupport = [this] { help::mnuHelpSupport_Click(DialogOwner()); };
+    onAbout = [this] { help::ShowAbout(DialogOwner()); };
+}
+
+bool frmExplorer::ShowStartupTip() {
+    if (!help::TipsAtStartup()) return false;
+    return help::ShowTipOfTheDay(DialogOwner(), HelpMenu);
 }
 
 void frmExplorer::ShowDefinedAreas() {

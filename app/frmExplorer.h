@@ -42,6 +42,9 @@ public:
 
     // Start-up: restores the settings, fills the tabs, shows the window.
     void Form_Load();
+    // The last step of start-up, once the window is shown and the event loop
+    // runs: the tip of the day, unless TIPS switched it off. True when shown.
+    bool ShowStartupTip();
 
     // Tabs ------------------------------------------------------------------
     QString SelectedTabKey() const override;

@@ -22,8 +22,13 @@ int main(int argc, char* argv[]) {
     kes::frmExplorer window;
     window.Form_Load();
     kes::SaveSettingsWhenSessionEnds(window);
-    // Once the window is up: the scan shows its busy dialog over it.
-    if (!folder.isEmpty())
-        QTimer::singleShot(0, &window, [&window, folder] { window.OpenFolderSize(folder); });
+    // Once the window is up, inside the event loop (so that a session ending
+    // while the tip is open still closes the window and ends the program):
+    // the tip of the day, then the folder given on the command line, whose
+    // scan shows its busy dialog over the window.
+    QTimer::singleShot(0, &window, [&window, folder] {
+        window.ShowStartupTip();
+        if (!folder.isEmpty()) window.OpenFolderSize(folder);
+    });
     return app.exec();
 }

@@ -26,7 +26,10 @@ for name, when in files.items():
     subprocess.run(['touch', '-d', when, os.path.join(data, name)], check=True)
 os.makedirs(home + '/.config/kestrane-explorer')
 with open(home + '/.config/kestrane-explorer/HKEY_CURRENT_USER.reg', 'w', newline='') as f:
-    f.write('REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Halvorn Technologies\\Kestrane Explorer\\DSA]\r\n'
+    # No tip of the day over the window while the walk runs.
+    f.write('REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Halvorn Technologies\\Kestrane Explorer]\r\n'
+            '"TIPS"=dword:00000000\r\n\r\n'
+            '[HKEY_CURRENT_USER\\SOFTWARE\\Halvorn Technologies\\Kestrane Explorer\\DSA]\r\n'
             '"Archive"="' + W + '/archive/"\r\n\r\n')
 os.makedirs(home + '/.local/share/applications')
 with open(home + '/.local/share/applications/kes-browser.desktop', 'w') as f:
