@@ -1,5 +1,7 @@
 #include "help/TipList.h"
 
+#include "common/ProgramData.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -10,12 +12,9 @@
 namespace kes::help {
 
 QString ProgramDataFile(const QString& name) {
-    const QString programDir = QCoreApplication::applicationDirPath();
-    const QString beside = programDir + "/" + name;
-    const QString installed = programDir + "/../share/kestrane-explorer/" + name;
-    for (const QString& candidate : {beside, installed})
-        if (QFileInfo(candidate).isFile()) return candidate;
-    return beside;
+    const QString found = FindDataFile(name);
+    // Not found anywhere: the place beside the program, for the message.
+    return found.isEmpty() ? DataFolders().value(0) + name : found;
 }
 
 QStringList SplitTipLines(const QByteArray& bytes) {
