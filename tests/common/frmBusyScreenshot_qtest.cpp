@@ -2,6 +2,7 @@
 // look at: build/screenshots/frmBusy-<code>.png. Under a real display server
 // (xvfb-run -a -s "-screen 0 1280x1024x24" build/bin/frmBusyScreenshot_qtest -platform xcb)
 // the picture is taken from the screen; otherwise the dialog is rendered.
+#include "support/Screenshots.h"
 #include "common/AnimationControl.h"
 #include "common/frmBusy.h"
 #include "support/ScriptedMessages.h"
@@ -16,14 +17,6 @@
 using namespace kes;
 
 namespace {
-
-QImage takePicture(QWidget& w) {
-    if (QGuiApplication::platformName() == "xcb" && w.screen()) {
-        const QRect r = w.frameGeometry();
-        return w.screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage();
-    }
-    return w.grab().toImage();
-}
 
 int coloursIn(const QImage& img, const QRect& area) {
     QSet<QRgb> colours;
@@ -77,7 +70,7 @@ private slots:
                 if (pictureTaken || !busy.txtStatus->text().startsWith("/home") ||
                     busy.aniSrch->currentFrame() < 3)
                     return;
-                picture = takePicture(busy);
+                picture = test::TakePicture(busy);
                 statusInPicture = busy.txtStatus->text();
                 animationArea = QRect(busy.aniSrch->mapTo(&busy, QPoint(0, 0)),
                                       busy.aniSrch->size());

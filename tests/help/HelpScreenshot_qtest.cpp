@@ -5,6 +5,7 @@
 // build/bin/HelpScreenshot_qtest -platform xcb) the pictures are taken from
 // the screen with the window frame; otherwise the windows are rendered.
 // Each picture is also checked for text that does not fit its box.
+#include "support/Screenshots.h"
 #include "help/TipList.h"
 #include "help/frmAbout.h"
 #include "help/frmTip.h"
@@ -25,23 +26,6 @@
 using namespace kes;
 
 namespace {
-
-QImage TakePicture(QWidget& w) {
-    if (QGuiApplication::platformName() == "xcb" && w.screen()) {
-        const QRect r = w.frameGeometry();
-        return w.screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage();
-    }
-    return w.grab().toImage();
-}
-
-void Save(const QImage& picture, const QString& name) {
-    QVERIFY(!picture.isNull());
-    const QString folder = QCoreApplication::applicationDirPath() + "/../screenshots";
-    QVERIFY(QDir().mkpath(folder));
-    const QString file = folder + "/" + name;
-    QVERIFY(picture.save(file));
-    qInfo("picture: %s", qPrintable(QDir::cleanPath(file)));
-}
 
 // Every shown control lies inside the window, and its text fits it.
 void CheckNothingClipped(QWidget& window) {
@@ -101,7 +85,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&tip));
         QTest::qWait(50);
         CheckNothingClipped(tip);
-        Save(TakePicture(tip), name);
+        test::SaveScreenshot(test::TakePicture(tip), name);
         help::frmTip::SetRandomSource({});
     }
 
@@ -118,7 +102,7 @@ private slots:
         if (credits) QTest::mouseClick(about.cmdCredits, Qt::LeftButton);
         QTest::qWait(50);
         CheckNothingClipped(about);
-        Save(TakePicture(about),
+        test::SaveScreenshot(test::TakePicture(about),
              credits ? "frmAbout-credits-shown.png" : "frmAbout-credits-hidden.png");
     }
 };

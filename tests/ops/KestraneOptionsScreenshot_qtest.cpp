@@ -4,6 +4,7 @@
 // (xvfb-run -a -s "-screen 0 1280x1024x24" build/bin/KestraneOptionsScreenshot_qtest -platform xcb)
 // the picture is taken from the screen; otherwise the dialog is rendered.
 // Both windows are also checked for cut captions and overlapping controls.
+#include "support/Screenshots.h"
 #include "ops/frmEgTree.h"
 #include "ops/frmKestrane.h"
 #include "support/ScriptedMessages.h"
@@ -24,20 +25,6 @@ using namespace kes;
 using namespace kes::ops;
 
 namespace {
-
-QImage TakePicture(QWidget& w) {
-    if (QGuiApplication::platformName() == "xcb" && w.screen()) {
-        const QRect r = w.frameGeometry();
-        return w.screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage();
-    }
-    return w.grab().toImage();
-}
-
-void Save(const QImage& picture, const QString& name) {
-    const QString folder = QCoreApplication::applicationDirPath() + "/../screenshots";
-    QVERIFY(QDir().mkpath(folder));
-    QVERIFY(picture.save(folder + "/" + name + ".png"));
-}
 
 // Every shown control gets at least the room its text asks for, lies inside
 // its parent, and overlaps none of its shown siblings.
@@ -96,7 +83,7 @@ private slots:
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         CheckNothingCut(d);
-        Save(TakePicture(d), setup == 0 ? "frmKestrane-initial" : "frmKestrane-create-new");
+        test::SaveScreenshot(test::TakePicture(d), setup == 0 ? "frmKestrane-initial.png" : "frmKestrane-create-new.png");
         d.reject();
         QCOMPARE(messages.unexpected(), 0);
     }
@@ -105,7 +92,7 @@ private slots:
         eg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&eg));
         CheckNothingCut(eg);
-        Save(TakePicture(eg), "frmEgTree");
+        test::SaveScreenshot(test::TakePicture(eg), "frmEgTree.png");
         eg.reject();
     }
 };
