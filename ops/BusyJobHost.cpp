@@ -1,4 +1,5 @@
 #include "ops/BusyJobHost.h"
+#include "ops/JobTextsQt.h"
 
 #include "common/mShellExecute.h"
 #include "ops/JobTexts.h"
@@ -8,17 +9,8 @@
 #include <QThread>
 
 namespace kes::ops {
-namespace {
-
-// Texts of the engine hold paths as raw bytes; they show decoded.
-QString Shown(std::string_view bytes) {
-    return QFile::decodeName(QByteArray(bytes.data(), qsizetype(bytes.size())));
-}
-
-} // namespace
-
 void BusyJobHost::SetStatus(std::string_view text) {
-    if (context_) context_->setStatus(Shown(text));
+    if (context_) context_->setStatus(ShownPath(text));
 }
 
 void BusyJobHost::SetAnimation(int clip) {
@@ -44,13 +36,13 @@ MsgAnswer BusyJobHost::Ask(const QString& title, const QString& text, MsgIcon ic
 }
 
 bool BusyJobHost::ConfirmCancel(const std::string& title, const std::string& text) {
-    return Ask(Shown(title), Shown(text), MsgIcon::Question, MsgButtons::OkCancel) == MsgAnswer::Ok;
+    return Ask(ShownPath(title), ShownPath(text), MsgIcon::Question, MsgButtons::OkCancel) == MsgAnswer::Ok;
 }
 
 void BusyJobHost::UnableToDelete(const std::string& path) {
     Ask(QString::fromUtf8(JobTexts::kUnableToDeleteTitle.data(),
                           qsizetype(JobTexts::kUnableToDeleteTitle.size())),
-        Shown(JobTexts::UnableToDeleteText(path)), MsgIcon::Critical, MsgButtons::Ok);
+        ShownPath(JobTexts::UnableToDeleteText(path)), MsgIcon::Critical, MsgButtons::Ok);
 }
 
 void BusyJobHost::RowFinished(std::size_t row, RowState state) {
@@ -65,7 +57,7 @@ std::vector<std::pair<std::size_t, RowState>> BusyJobHost::TakeFinished() {
 
 void BusyJobHost::LogWritten(const std::string& path, bool ask) {
     if (!ask) return;
-    const MsgAnswer answer = Ask(Shown(JobTexts::kOpenLogTitle), Shown(JobTexts::kOpenLogText),
+    const MsgAnswer answer = Ask(ShownPath(JobTexts::kOpenLogTitle), ShownPath(JobTexts::kOpenLogText),
                                  MsgIcon::Question, MsgButtons::YesNo);
     if (answer != MsgAnswer::Yes) return;
     const QByteArray file = QByteArray::fromStdString(path);
@@ -79,8 +71,8 @@ void BusyJobHost::LogWritten(const std::string& path, bool ask) {
 }
 
 void BusyJobHost::LogNotWritten(const mJobHTML::LogWriteResult& result) {
-    Ask(Shown(JobTexts::kLogNotWrittenTitle),
-        Shown(JobTexts::LogNotWrittenText(result.path, result.errorText)), MsgIcon::Critical,
+    Ask(ShownPath(JobTexts::kLogNotWrittenTitle),
+        ShownPath(JobTexts::LogNotWrittenText(result.path, result.errorText)), MsgIcon::Critical,
         MsgButtons::Ok);
 }
 

@@ -1,4 +1,5 @@
 #include "ops/JobListModel.h"
+#include "ops/JobTextsQt.h"
 
 #include "results/mLVSortDate.h"
 
@@ -12,14 +13,6 @@ namespace kes::ops {
 
 const QColor JobListModel::kDoneColour = QColor(0, 128, 0);
 const QColor JobListModel::kFailedColour = QColor(192, 0, 0);
-
-namespace {
-
-QString Shown(const std::string& bytes) {
-    return QFile::decodeName(QByteArray::fromStdString(bytes));
-}
-
-} // namespace
 
 JobListModel::JobListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -42,7 +35,7 @@ QVariant JobListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-        return Shown(JobColumnTexts(row)[std::size_t(index.column())]);
+        return ShownPath(JobColumnTexts(row)[std::size_t(index.column())]);
     case Qt::DecorationRole: {
         if (index.column() != 0) return {};
         const QIcon& icon = row.FolderIcon ? folderIcon_ : fileIcon_;
@@ -100,7 +93,7 @@ void JobListModel::sortByColumn(int column, bool ascending) {
     std::vector<QString> texts;
     texts.reserve(rows_.size());
     for (const KesJobRow& row : rows_)
-        texts.push_back(Shown(JobColumnTexts(row)[std::size_t(column)]));
+        texts.push_back(ShownPath(JobColumnTexts(row)[std::size_t(column)]));
     const std::vector<std::uint32_t> ranks = mLVSortDate::TextCollation().ranks(texts);
     std::vector<std::size_t> order(rows_.size());
     std::iota(order.begin(), order.end(), std::size_t(0));

@@ -1,4 +1,5 @@
 #include "ops/KesJobsTab.h"
+#include "ops/JobTextsQt.h"
 
 #include "common/CancelFlags.h"
 #include "common/LayoutTwips.h"
@@ -50,9 +51,6 @@ constexpr int kFallbackWidth = 4515;
 constexpr int kLeft = 120;
 constexpr int kListTop = 1500;
 
-QString Shown(const std::string& bytes) {
-    return QFile::decodeName(QByteArray::fromStdString(bytes));
-}
 
 template <class W> W* Named(W* widget, const QString& name) {
     widget->setObjectName(name);
@@ -214,7 +212,7 @@ bool KesJobsTab::PrepareKesJob(const std::string& sourceRoot, const ResultModel&
         jobRoot_ = root;
         break;
     }
-    JobPathBox()->setText(Shown(jobRoot_));
+    JobPathBox()->setText(ShownPath(jobRoot_));
     JobPathBox()->setCursorPosition(0);
     SetJobListBuilt(true);
     return true;

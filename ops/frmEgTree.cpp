@@ -1,4 +1,5 @@
 #include "ops/frmEgTree.h"
+#include "ops/JobTextsQt.h"
 
 #include "common/LayoutTwips.h"
 #include "ops/KesJob.h"
@@ -47,9 +48,6 @@ int Bounded(int index) {
     return index >= 0 && index < kPreDefCount ? index : 0;
 }
 
-QString Text(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
 
 } // namespace
 
@@ -59,7 +57,7 @@ const std::array<std::string_view, 3>& PreDefLevels(int index) {
 
 QString PreDefCaption(int index) {
     const auto& levels = PreDefLevels(index);
-    return Text(levels[0]) + " | " + Text(levels[1]) + " | " + Text(levels[2]);
+    return ShownText(levels[0]) + " | " + ShownText(levels[1]) + " | " + ShownText(levels[2]);
 }
 
 int frmEgTree::LastChosen() {

@@ -1,4 +1,5 @@
 #include "ops/frmKestrane.h"
+#include "ops/JobTextsQt.h"
 
 #include "areas/frmOptions.h"
 #include "common/LayoutTwips.h"
@@ -89,9 +90,6 @@ const QString kUnsavedTitle = QStringLiteral("Unsaved Changes");
 const QString kUnsavedText =
     QStringLiteral("Changes have not been saved. Do you want to save your changes?");
 
-QString Text(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
 
 template <size_t N> int CheckedIndex(const std::array<QRadioButton*, N>& group) {
     // Neither of the first ones: the last, as the options record has it.
@@ -420,7 +418,7 @@ void frmKestrane::FillLevelCombo(QComboBox* list, const QString& without1, const
                                  const QString& without3) {
     list->clear();
     for (std::string_view level : {kLevelMonth, kLevelYear, kLevelType}) {
-        const QString text = Text(level);
+        const QString text = ShownText(level);
         if (text != without1 && text != without2 && text != without3) list->addItem(text);
     }
     // Nothing is chosen until the user chooses.
@@ -491,7 +489,7 @@ void frmKestrane::SelectPreDef(int index) {
         chkNew[i]->setChecked(true);
         cboLevel[i]->setEnabled(true);
         FillLevelCombo(cboLevel[i], {}, {}, {});
-        cboLevel[i]->setCurrentIndex(cboLevel[i]->findText(Text(levels[i])));
+        cboLevel[i]->setCurrentIndex(cboLevel[i]->findText(ShownText(levels[i])));
     }
     txtNewStruct->setText(PreDefCaption(index));
 }
