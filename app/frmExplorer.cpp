@@ -9,6 +9,8 @@
 #include "export/mExport.h"
 #include "help/frmAbout.h"
 #include "help/frmTip.h"
+#include "help/HelpContexts.h"
+#include "help/mHelp.h"
 #include "help/mSupport.h"
 #include "scan/FolderSizeTab.h"
 #include "system/SystemTab.h"
@@ -176,6 +178,9 @@ void frmExplorer::buildPages() {
         help::ShowTipOfTheDay(DialogOwner(), HelpMenu);
         HelpMenu = false;
     };
+    onHelp = [this] { help::ShowHelp(this, help::kHelpDefault); };
+    // F1 in a dialog opens the dialog's own page.
+    help::InstallDialogHelpKey();
     onSupport = [this] { help::mnuHelpSupport_Click(DialogOwner()); };
     onAbout = [this] { help::ShowAbout(DialogOwner()); };
 }

@@ -100,6 +100,14 @@ bool OpenWithDefaultApp(const std::string& path) {
     return QDesktopServices::openUrl(url);
 }
 
+bool OpenWebAddress(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != "http" && scheme != "https" && scheme != "mailto")) return false;
+    if (handlerSlot()) return handlerSlot()(url);
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
+    return QDesktopServices::openUrl(url);
+}
+
 OpenUrlHandler SetOpenUrlHandler(OpenUrlHandler handler) {
     OpenUrlHandler old = std::move(handlerSlot());
     handlerSlot() = std::move(handler);

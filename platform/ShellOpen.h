@@ -30,6 +30,12 @@ bool HasDefaultApp(const std::string& path);
 // in a program without a window. A folder goes to the desktop as it is.
 bool OpenWithDefaultApp(const std::string& path);
 
+// Asks the desktop to open a web address (http, https or mailto) in the
+// user's browser or mail program. Any other kind of address is refused
+// (false) without reaching the desktop. False too when the desktop could not
+// pass it on, or when there is no desktop session.
+bool OpenWebAddress(const QUrl& url);
+
 // Replaces the desktop (tests): the handler receives the URL and answers
 // whether it was opened. An empty handler restores it. Returns the previous one.
 using OpenUrlHandler = std::function<bool(const QUrl&)>;

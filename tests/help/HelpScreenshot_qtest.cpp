@@ -1,6 +1,7 @@
-// Pictures of the tip window and of the about box (credits hidden and
-// shown) for a person to look at: build/screenshots/frmTip.png,
-// frmAbout-credits-hidden.png, frmAbout-credits-shown.png. Under a real
+// Pictures of the tip window, of the about box (credits hidden and shown)
+// and of the help window (contents and a tab's page) for a person to look
+// at: build/screenshots/frmTip.png, frmAbout-credits-hidden.png,
+// frmAbout-credits-shown.png, frmHelp-contents.png, frmHelp-search-tab.png. Under a real
 // display server (xvfb-run -a -s "-screen 0 1280x1024x24"
 // build/bin/HelpScreenshot_qtest -platform xcb) the pictures are taken from
 // the screen with the window frame; otherwise the windows are rendered.
@@ -9,6 +10,8 @@
 #include "help/TipList.h"
 #include "help/frmAbout.h"
 #include "help/frmTip.h"
+#include "help/frmHelp.h"
+#include "help/mHelp.h"
 #include "support/TempSettings.h"
 
 #include <QAbstractButton>
@@ -20,6 +23,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTextEdit>
 #include <QTreeWidget>
 
@@ -43,7 +47,8 @@ void CheckNothingClipped(QWidget& window) {
         if (auto* t = qobject_cast<QPlainTextEdit*>(c))
             QVERIFY2(t->verticalScrollBar()->maximum() == 0,
                      qPrintable(t->objectName() + " needs scrolling"));
-        if (auto* t = qobject_cast<QTextEdit*>(c))
+        // A help page scrolls in its browser; any other text box shows all of its text.
+        if (auto* t = qobject_cast<QTextEdit*>(c); t && !qobject_cast<QTextBrowser*>(c))
             QVERIFY2(t->verticalScrollBar()->maximum() == 0,
                      qPrintable(t->objectName() + " needs scrolling"));
         if (auto* l = qobject_cast<QTreeWidget*>(c))
@@ -104,6 +109,28 @@ private slots:
         CheckNothingClipped(about);
         test::SaveScreenshot(test::TakePicture(about),
              credits ? "frmAbout-credits-shown.png" : "frmAbout-credits-hidden.png");
+    }
+
+    void helpWindow_data() {
+        QTest::addColumn<int>("context");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("contents") << 0 << "frmHelp-contents.png";
+        QTest::newRow("File Size and Search tab") << 1002 << "frmHelp-search-tab.png";
+    }
+    void helpWindow() {
+        QFETCH(int, context);
+        QFETCH(QString, name);
+        help::ShowHelp(nullptr, context);
+        help::frmHelp* w = help::HelpWindow();
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(!w->CurrentPage().isEmpty());
+        QTest::qWait(50);
+        CheckNothingClipped(*w);
+        // The page is wide enough for its pictures: no sideways scrolling.
+        QCOMPARE(w->txtPage->horizontalScrollBar()->maximum(), 0);
+        test::SaveScreenshot(test::TakePicture(*w), name);
+        delete w;
     }
 };
 
