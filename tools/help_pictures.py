@@ -9,32 +9,22 @@
 #   /usr/bin/python3 tools/help_pictures.py [build/bin/kestrane] [OUT_FOLDER]
 #
 # Needs the GUI tools of ../shared/tools (see their README) and ImageMagick.
-import os, sys, time, shutil, subprocess
+import os, sys, time, subprocess
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, '..', '..', 'shared', 'tools'))
 from atspi_gui import AtspiGui
+from sample_home import make_home
 
 WIDTH = 600  # frmHelp::kPictureWidth
 W = '/tmp/kes-help-pictures'
-shutil.rmtree(W, ignore_errors=True)
-home = W + '/home'
-data = home + '/Documents'
-os.makedirs(data + '/Projects/old')
-files = {'report.doc': '2002-05-14 10:00', 'notes.txt': '2024-12-01 09:00', 'photo.jpg': '2021-03-03 12:00',
-         'Projects/plan.doc': '2019-06-01 08:00', 'Projects/budget.xls': '2020-01-01 00:00',
-         'Projects/old/letter.doc': '2002-06-01 08:00', 'Projects/old/scan.pdf': '2003-02-11 15:00'}
-for name, when in files.items():
-    with open(os.path.join(data, name), 'w') as f:
-        f.write(('content of ' + name + '\n') * (len(name) * 40))
-    subprocess.run(['touch', '-d', when, os.path.join(data, name)], check=True)
-key = '[HKEY_CURRENT_USER\\SOFTWARE\\Halvorn Technologies\\Kestrane Explorer'
-os.makedirs(home + '/.config/kestrane-explorer')
-with open(home + '/.config/kestrane-explorer/HKEY_CURRENT_USER.reg', 'w', newline='') as f:
-    # No tip of the day over the window at start; three defined areas.
-    f.write('REGEDIT4\r\n\r\n' + key + ']\r\n"TIPS"=dword:00000000\r\n\r\n' +
-            key + '\\DSA]\r\n"Archive"="' + W + '/archive/"\r\n\r\n' +
-            key + '\\DAA]\r\n"Old Projects"="' + W + '/old-projects/"\r\n\r\n' +
-            key + '\\DDA]\r\n"Trash"="' + W + '/trash/"\r\n\r\n')
+# No tip of the day over the window at start; three defined areas.
+home, data = make_home(W, {'report.doc': '2002-05-14 10:00', 'notes.txt': '2024-12-01 09:00',
+                           'photo.jpg': '2021-03-03 12:00', 'Projects/plan.doc': '2019-06-01 08:00',
+                           'Projects/budget.xls': '2020-01-01 00:00',
+                           'Projects/old/letter.doc': '2002-06-01 08:00',
+                           'Projects/old/scan.pdf': '2003-02-11 15:00'},
+                       areas=[('DSA', 'Archive', W + '/archive'), ('DAA', 'Old Projects', W + '/old-projects'),
+                              ('DDA', 'Trash', W + '/trash')], repeat=400)
 out = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else os.path.join(here, '..', 'data', 'help', 'images'))
 os.makedirs(out, exist_ok=True)
 exe = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, '..', 'build', 'bin', 'kestrane'))

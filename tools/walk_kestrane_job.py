@@ -12,25 +12,14 @@ import os, sys, time, shutil, subprocess
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, '..', '..', 'shared', 'tools'))
 from atspi_gui import AtspiGui
+from sample_home import make_home
 
 W = '/tmp/kes-walk'
-shutil.rmtree(W, ignore_errors=True)
-home = W + '/home'
-data = home + '/Documents'
-os.makedirs(data + '/sub')
-files = {'report.doc': '2002-05-14 10:00', 'notes.txt': '2024-12-01 09:00', 'photo.jpg': '2021-03-03 12:00',
-         'sub/letter.doc': '2002-06-01 08:00', 'sub/keep.txt': '2020-01-01 00:00'}
-for name, when in files.items():
-    with open(os.path.join(data, name), 'w') as f:
-        f.write('content of ' + name + '\n')
-    subprocess.run(['touch', '-d', when, os.path.join(data, name)], check=True)
-os.makedirs(home + '/.config/kestrane-explorer')
-with open(home + '/.config/kestrane-explorer/HKEY_CURRENT_USER.reg', 'w', newline='') as f:
-    # No tip of the day over the window while the walk runs.
-    f.write('REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Halvorn Technologies\\Kestrane Explorer]\r\n'
-            '"TIPS"=dword:00000000\r\n\r\n'
-            '[HKEY_CURRENT_USER\\SOFTWARE\\Halvorn Technologies\\Kestrane Explorer\\DSA]\r\n'
-            '"Archive"="' + W + '/archive/"\r\n\r\n')
+# No tip of the day over the window while the walk runs.
+home, data = make_home(W, {'report.doc': '2002-05-14 10:00', 'notes.txt': '2024-12-01 09:00',
+                           'photo.jpg': '2021-03-03 12:00', 'sub/letter.doc': '2002-06-01 08:00',
+                           'sub/keep.txt': '2020-01-01 00:00'},
+                       areas=[('DSA', 'Archive', W + '/archive')])
 os.makedirs(home + '/.local/share/applications')
 with open(home + '/.local/share/applications/kes-browser.desktop', 'w') as f:
     f.write('[Desktop Entry]\nType=Application\nName=Browser\nExec=chromium --no-sandbox --disable-gpu %U\n'

@@ -291,7 +291,9 @@ private slots:
         ShippedFolder();
         help::ShowHelp(nullptr, 0);
         QPointer<frmHelp> first = help::HelpWindow();
-        first->close();
+        QVERIFY(QTest::qWaitForWindowExposed(first));
+        QTest::keyClick(first, Qt::Key_Escape);
+        QVERIFY(!first->isVisible());
         help::ShowHelp(nullptr, help::kHelpDefinedAreasSetup);
         QCOMPARE(help::HelpWindow(), first.data());
         QVERIFY(first->isVisible());
