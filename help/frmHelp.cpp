@@ -97,16 +97,20 @@ QString frmHelp::PagesNotFoundText() {
 void frmHelp::SetFolder(const QString& folder) {
     if (folder == folder_) return;
     folder_ = folder;
-    txtPage->clearHistory();
+    // Pages of another folder have no way back to this one's.
+    freshHistory_ = true;
     txtPage->setSearchPaths(folder_.isEmpty() ? QStringList() : QStringList{folder_});
 }
 
-QString frmHelp::pageFile(const QUrl& url) const {
+QString frmHelp::pageFile(const QUrl& url, bool fromPageShown) const {
     if (folder_.isEmpty()) return {};
     QString path;
     if (url.isRelative() && url.scheme().isEmpty()) {
-        // Relative to the page shown, else to the folder.
-        const QUrl base = txtPage->source().isValid() ? txtPage->source() : QUrl::fromLocalFile(folder_ + "/");
+        // A link is relative to the page it is on; a page asked for by name
+        // is in the folder.
+        const QUrl base = fromPageShown && txtPage->source().isLocalFile()
+                              ? txtPage->source()
+                              : QUrl::fromLocalFile(folder_ + "/");
         path = base.resolved(QUrl(url.path())).toLocalFile();
     } else if (url.isLocalFile()) {
         path = url.toLocalFile();
@@ -128,7 +132,7 @@ void frmHelp::ShowPage(const QString& page) {
         return;
     }
     const QUrl asked(page);
-    QString file = pageFile(QUrl(asked.path()));
+    QString file = pageFile(QUrl(asked.path()), false);
     if (file.isEmpty() && asked.path() != kDefaultTopic) {
         ShowPage(kDefaultTopic);
         return;
@@ -141,13 +145,19 @@ void frmHelp::ShowPage(const QString& page) {
     target.setFragment(asked.fragment());
     txtPage->setSource(target);
     if (!asked.fragment().isEmpty()) txtPage->scrollToAnchor(asked.fragment());
+    if (freshHistory_) {
+        // The browser keeps the page it shows when it forgets the others.
+        txtPage->clearHistory();
+        freshHistory_ = false;
+    }
     updateButtons();
 }
 
 void frmHelp::showNotFound() {
-    txtPage->clearHistory();
     txtPage->setSource(QUrl());
     txtPage->setHtml(PagesNotFoundText());
+    txtPage->clearHistory();
+    freshHistory_ = true;
     updateButtons();
 }
 
@@ -167,7 +177,7 @@ void frmHelp::followLink(const QUrl& url) {
         txtPage->scrollToAnchor(url.fragment());
         return;
     }
-    const QString file = pageFile(url);
+    const QString file = pageFile(url, true);
     if (file.isEmpty()) return;
     QUrl target = QUrl::fromLocalFile(file);
     target.setFragment(url.fragment());

@@ -46,12 +46,15 @@ private:
     // A link was clicked: a page of the folder opens here, a web address in
     // the desktop's browser; anything else is not followed.
     void followLink(const QUrl& url);
-    // The local file a link points to when it is a page inside the folder.
-    QString pageFile(const QUrl& url) const;
+    // The local file that `url` names when it is a page inside the folder;
+    // a relative address is taken from the page shown or from the folder.
+    QString pageFile(const QUrl& url, bool fromPageShown) const;
     void showNotFound();
     void updateButtons();
 
     QString folder_;
+    // The next page shown starts the history afresh.
+    bool freshHistory_ = false;
 };
 
 } // namespace kes::help

@@ -1,7 +1,8 @@
 // Pictures of the tip window, of the about box (credits hidden and shown)
 // and of the help window (contents and a tab's page) for a person to look
 // at: build/screenshots/frmTip.png, frmAbout-credits-hidden.png,
-// frmAbout-credits-shown.png, frmHelp-contents.png, frmHelp-search-tab.png. Under a real
+// frmAbout-credits-shown.png, frmHelp-contents.png, frmHelp-search-tab.png,
+// frmHelp-structures.png, frmHelp-command-line.png. Under a real
 // display server (xvfb-run -a -s "-screen 0 1280x1024x24"
 // build/bin/HelpScreenshot_qtest -platform xcb) the pictures are taken from
 // the screen with the window frame; otherwise the windows are rendered.
@@ -116,6 +117,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("contents") << 0 << "frmHelp-contents.png";
         QTest::newRow("File Size and Search tab") << 1002 << "frmHelp-search-tab.png";
+        QTest::newRow("jobs and structures (a table)") << 1021 << "frmHelp-structures.png";
+        QTest::newRow("command line (preformatted)") << 1024 << "frmHelp-command-line.png";
     }
     void helpWindow() {
         QFETCH(int, context);

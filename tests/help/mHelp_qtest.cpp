@@ -6,6 +6,12 @@
 // window and in a dialog.
 #include "app/frmExplorer.h"
 #include "areas/frmOptions.h"
+#include "common/BusyContext.h"
+#include "common/frmBusy.h"
+#include "help/frmAbout.h"
+#include "help/frmTip.h"
+#include "ops/frmEgTree.h"
+#include "ops/frmKestrane.h"
 #include "help/HelpContexts.h"
 #include "help/frmHelp.h"
 #include "help/mHelp.h"
@@ -21,7 +27,12 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QThread>
+#include <QTimer>
 #include <QtTest>
+
+#include <atomic>
+#include <memory>
 
 using namespace kes;
 using help::frmHelp;
@@ -162,6 +173,26 @@ private slots:
             QVERIFY(w->txtPage->toPlainText().contains("The help pages were not found."));
         }
         QCOMPARE(int(none.shown().size()), 0);
+    }
+
+    // The same window shows the pages of another folder once the help
+    // folder changes, and the text of a missing one in between.
+    void helpFolderChangesBetweenCalls() {
+        QTemporaryDir a, b;
+        WriteFile(a.path() + "/default.html", Page("Contents A").toUtf8());
+        WriteFile(a.path() + "/" + help::kContextTableName, "1000 first.html\n");
+        WriteFile(a.path() + "/first.html", Page("First A").toUtf8());
+        WriteFile(b.path() + "/default.html", Page("Contents B").toUtf8());
+        help::SetHelpFolder(a.path());
+        help::ShowHelp(nullptr, 1000);
+        QVERIFY(help::HelpWindow()->txtPage->toPlainText().contains("First A"));
+        help::SetHelpFolder(b.path() + "/absent");
+        help::ShowHelp(nullptr, 1000);
+        QVERIFY(help::HelpWindow()->txtPage->toPlainText().contains("The help pages were not found."));
+        help::SetHelpFolder(b.path());
+        help::ShowHelp(nullptr, 1000);
+        QVERIFY(help::HelpWindow()->txtPage->toPlainText().contains("Contents B"));
+        QVERIFY(!help::HelpWindow()->cmdBack->isEnabled());
     }
 
     // Every row of the shipped table opens its page; every dialog with a
@@ -327,30 +358,82 @@ private slots:
         w.close();
     }
 
-    // F1 in the Defined Areas dialog opens its page in a window that takes
-    // input beside the dialog; when the dialog closes the window stays.
+    // F1 in each dialog with a page of its own opens that page in a window
+    // that takes input beside the dialog; when the dialog closes the help
+    // window stays, back with the dialog's owner. The busy dialog runs
+    // modally, with a task that waits until F1 has been tried.
+    void dialogF1OpensItsPage_data() {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<int>("context");
+        QTest::newRow("Defined Areas Setup") << "frmOptions" << int(help::kHelpDefinedAreasSetup);
+        QTest::newRow("Kestrane Options") << "frmKestrane" << int(help::kHelpKestraneOptions);
+        QTest::newRow("structure examples") << "frmEgTree" << int(help::kHelpStructureExamples);
+        QTest::newRow("Tip of the Day") << "frmTip" << int(help::kHelpTipOfTheDay);
+        QTest::newRow("About box") << "frmAbout" << int(help::kHelpAbout);
+        QTest::newRow("busy dialog, modal") << "frmBusy" << int(help::kHelpBusy);
+    }
     void dialogF1OpensItsPage() {
+        QFETCH(QString, dialog);
+        QFETCH(int, context);
         test::TempSettings settings;
         ShippedFolder();
         const help::ContextTable table =
             help::ReadContextTable(help::HelpFolder() + "/" + help::kContextTableName);
+        QVERIFY(table.contains(context));
         frmExplorer w;
         w.Form_Load();
-        auto* dialog = new frmOptions(&w);
-        dialog->show();
-        QVERIFY(QTest::qWaitForWindowExposed(dialog));
-        QApplication::setActiveWindow(dialog);
-        QWidget* focus = dialog->focusWidget() ? dialog->focusWidget() : dialog;
-        QTest::keyClick(focus, Qt::Key_F1);
-        frmHelp* help = help::HelpWindow();
-        QVERIFY(help && help->isVisible());
-        QCOMPARE(help->CurrentPage(), table.value(help::kHelpDefinedAreasSetup));
-        QCOMPARE(help->parentWidget(), dialog);
-        dialog->reject();
-        delete dialog;
-        QVERIFY(help::HelpWindow());
-        QCOMPARE(help->parentWidget(), &w);
-        QVERIFY(help->isVisible());
+        QCOMPARE(help::DialogHelpContext(dialog), context);
+
+        QString page;
+        QWidget* helpParent = nullptr;
+        QDialog* shown = nullptr;
+        auto pressF1 = [&](QDialog* d) {
+            shown = d;
+            QApplication::setActiveWindow(d);
+            QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F1);
+            if (frmHelp* h = help::HelpWindow(); h && h->isVisible()) {
+                page = h->CurrentPage();
+                helpParent = h->parentWidget();
+                // The help window takes a click while the dialog is shown.
+                QTest::mouseClick(h->cmdContents, Qt::LeftButton);
+            }
+        };
+        if (dialog == "frmBusy") {
+            std::atomic<bool> release{false};
+            frmBusy busy(&w);
+            busy.aniNdx = 103;
+            busy.Calling = 1;
+            busy.SetTask([&](BusyContext&) {
+                while (!release) QThread::msleep(2);
+            });
+            QTimer::singleShot(100, &busy, [&] {
+                pressF1(&busy);
+                release = true;
+            });
+            busy.exec();
+        } else {
+            std::unique_ptr<QDialog> d;
+            if (dialog == "frmOptions") d = std::make_unique<frmOptions>(&w);
+            if (dialog == "frmKestrane") d = std::make_unique<ops::frmKestrane>(&w, ops::SourceKind::SearchFilesOnly);
+            if (dialog == "frmEgTree") d = std::make_unique<ops::frmEgTree>(&w);
+            if (dialog == "frmTip") d = std::make_unique<help::frmTip>(&w, true);
+            if (dialog == "frmAbout") d = std::make_unique<help::frmAbout>(&w);
+            QVERIFY(d);
+            d->show();
+            QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+            pressF1(d.get());
+            d->done(QDialog::Rejected);
+        }
+        QCOMPARE(page, table.value(context));
+        // While the dialog was shown the help window was its child (compared
+        // as addresses: the dialog is gone now).
+        QVERIFY(shown);
+        QCOMPARE(helpParent, static_cast<QWidget*>(shown));
+        frmHelp* h = help::HelpWindow();
+        QVERIFY(h);
+        QCOMPARE(h->parentWidget(), &w);
+        QVERIFY(h->isVisible());
+        QCOMPARE(h->CurrentPage(), QString(help::kDefaultTopic));
         w.close();
     }
 };
