@@ -49,8 +49,9 @@ QString Page(const QString& title) {
     return "<html><body><h1>" + title + "</h1></body></html>";
 }
 
-// The pages the shipped table names that another piece of work delivers;
-// their rows are checked once the page is there.
+// The pages that the shipped table and the contents name but another piece
+// of work delivers: their rows and links are checked once the page is there.
+// Until then the link does nothing and the context opens the contents.
 const QStringList kPagesDeliveredSeparately = {"undo.html"};
 
 QString ShippedFolder() {
@@ -237,6 +238,7 @@ private slots:
                 const QString path = QUrl(address).path();
                 if (path.isEmpty()) continue; // a jump within the page
                 const QFileInfo target(QFileInfo(page).absolutePath() + "/" + path);
+                if (!target.exists() && kPagesDeliveredSeparately.contains(path)) continue;
                 if (!target.isFile() || !target.canonicalFilePath().startsWith(root))
                     broken << QFileInfo(page).fileName() + ": " + address;
                 linked << target.fileName();
