@@ -63,29 +63,6 @@ std::uint64_t FileTimeValue(FileTime time) {
     return seconds * kTicksPerSecond + static_cast<std::uint64_t>(time.nanoseconds) / 100;
 }
 
-// UTF-16 code units of raw bytes read as UTF-8; a byte that starts no valid
-// sequence becomes U+FFFD.
-std::u16string Utf16Of(std::string_view bytes) {
-    std::u16string units;
-    while (!bytes.empty()) {
-        char32_t cp;
-        std::size_t n = Utf8SequenceAt(bytes, cp);
-        if (n == 0) {
-            cp = 0xFFFD;
-            n = 1;
-        }
-        bytes.remove_prefix(n);
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            units += static_cast<char16_t>(0xD800 + (cp >> 10));
-            units += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-        } else {
-            units += static_cast<char16_t>(cp);
-        }
-    }
-    return units;
-}
-
 void PutUtf16(std::string& out, const std::u16string& units) {
     for (const char16_t unit : units)
         Put16(out, unit);
@@ -93,7 +70,7 @@ void PutUtf16(std::string& out, const std::u16string& units) {
 
 // A StringData entry: a 16-bit count of UTF-16 units, then the units.
 void PutCountedString(std::string& out, std::string_view bytes) {
-    std::u16string units = Utf16Of(bytes);
+    std::u16string units = Utf16OfBytes(bytes);
     if (units.size() > 0xFFFF) units.resize(0xFFFF);
     Put16(out, static_cast<std::uint16_t>(units.size()));
     PutUtf16(out, units);
@@ -117,7 +94,7 @@ std::string LinkInfoBytes(const ShellLinkFields& fields) {
     Put32(volume, kVolumeIdHeaderSize); // label offset
     volume += label;
 
-    const std::u16string unicodePath = Utf16Of(fields.targetPath);
+    const std::u16string unicodePath = Utf16OfBytes(fields.targetPath);
     const std::uint32_t volumeOffset = kLinkInfoHeaderSize;
     const auto localPathOffset = static_cast<std::uint32_t>(volumeOffset + volume.size());
     const auto suffixOffset =
