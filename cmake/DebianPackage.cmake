@@ -19,8 +19,23 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KES_MAKER} <${KES_SUPPORT_EMAIL}>")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${KES_HOME_PAGE}")
-# The summary line, then the long text (Debian indents it by one blank).
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${KES_SUMMARY}\n${KES_DESCRIPTION}")
+# The long text, in lines of at most 79 characters as Debian shows them;
+# CPack puts the summary line above it.
+set(_kes_long "")
+set(_kes_line "")
+string(REPLACE " " ";" _kes_words "${KES_DESCRIPTION}")
+foreach(_word ${_kes_words})
+  string(LENGTH "${_kes_line} ${_word}" _length)
+  if(_kes_line STREQUAL "")
+    set(_kes_line "${_word}")
+  elseif(_length GREATER 78)
+    string(APPEND _kes_long "${_kes_line}\n")
+    set(_kes_line "${_word}")
+  else()
+    string(APPEND _kes_line " ${_word}")
+  endif()
+endforeach()
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${_kes_long}${_kes_line}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Not linked, but started: xdg-open hands files to the desktop's programs.
 # The Qt X11 platform plugin (libqxcb.so) comes with libqt6gui6, which the

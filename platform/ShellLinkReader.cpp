@@ -1,11 +1,10 @@
 #include "platform/ShellLinkReader.h"
 
+#include "platform/ShellLinkFormat.h"
 #include "platform/Utf8.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -14,27 +13,7 @@
 namespace kes::platform {
 namespace {
 
-// Header flags.
-constexpr std::uint32_t kHasLinkTargetIdList = 0x01;
-constexpr std::uint32_t kHasLinkInfo = 0x02;
-constexpr std::uint32_t kHasName = 0x04;
-constexpr std::uint32_t kHasRelativePath = 0x08;
-constexpr std::uint32_t kHasWorkingDir = 0x10;
-constexpr std::uint32_t kHasArguments = 0x20;
-constexpr std::uint32_t kHasIconLocation = 0x40;
-constexpr std::uint32_t kIsUnicode = 0x80;
-
-constexpr std::size_t kHeaderSize = 0x4C;
-// The header size field and the class id 00021401-0000-0000-C000-000000000046
-// as stored: the first 20 bytes of every shell link.
-constexpr unsigned char kMagic[20] = {0x4C, 0x00, 0x00, 0x00, 0x01, 0x14, 0x02,
-                                      0x00, 0x00, 0x00, 0x00, 0x00, 0xC0, 0x00,
-                                      0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
-
-// LinkInfo.
-constexpr std::uint32_t kLinkInfoMinHeaderSize = 0x1C;
-constexpr std::uint32_t kLinkInfoUnicodeHeaderSize = 0x24;
-constexpr std::uint32_t kVolumeIdAndLocalBasePath = 0x01;
+using namespace shell_link;
 
 // A view of the file's bytes where every read says whether it fitted.
 class Bytes {
@@ -127,7 +106,7 @@ LinkInfoPath ReadLinkInfo(const Bytes& b, std::size_t at, std::size_t size) {
     const std::size_t end = at + size;
     const auto headerSize = b.u32(at + 4);
     const auto flags = b.u32(at + 8);
-    if (size < kLinkInfoMinHeaderSize || !headerSize || *headerSize < kLinkInfoMinHeaderSize ||
+    if (size < kLinkInfoHeaderSize || !headerSize || *headerSize < kLinkInfoHeaderSize ||
         *headerSize > size || !flags) {
         result.damaged = true;
         return result;
@@ -223,11 +202,16 @@ ShellLinkTarget Problem(ShellLinkProblem problem, int error = 0) {
 
 ShellLinkTarget ParseShellLink(std::string_view data, std::string_view linkFolder) {
     const Bytes b(data);
-    const std::size_t magicBytes = std::min(data.size(), sizeof kMagic);
-    if (magicBytes > 0 && std::memcmp(data.data(), kMagic, magicBytes) != 0)
+    // The header size and the class id: as much of them as there is must be
+    // a shell link's, else this is some other file.
+    std::string magic;
+    for (int shift = 0; shift < 32; shift += 8)
+        magic += static_cast<char>((kHeaderSize >> shift) & 0xFF);
+    magic.append(reinterpret_cast<const char*>(kClassId), sizeof kClassId);
+    if (data.substr(0, magic.size()) != std::string_view(magic).substr(0, data.size()))
         return Problem(ShellLinkProblem::NotAShortcut);
     if (data.size() < kHeaderSize) return Problem(ShellLinkProblem::Damaged);
-    const std::uint32_t flags = *b.u32(0x14);
+    const std::uint32_t flags = *b.u32(kFlagsOffset);
     const bool unicode = flags & kIsUnicode;
     std::size_t at = kHeaderSize;
 

@@ -1,6 +1,7 @@
 #include "platform/ShellLinkWriter.h"
 
 #include "platform/EntryStat.h"
+#include "platform/ShellLinkFormat.h"
 #include "platform/Utf8.h"
 #include "platform/Volumes.h"
 
@@ -13,25 +14,11 @@
 namespace kes::platform {
 namespace {
 
-// Header flags.
-constexpr std::uint32_t kHasLinkInfo = 0x02;
-constexpr std::uint32_t kHasName = 0x04;
-constexpr std::uint32_t kHasRelativePath = 0x08;
-constexpr std::uint32_t kHasWorkingDir = 0x10;
-constexpr std::uint32_t kIsUnicode = 0x80;
+using namespace shell_link;
 
 constexpr std::uint32_t kAttributeDirectory = 0x10;
 constexpr std::uint32_t kAttributeArchive = 0x20;
 
-constexpr std::uint32_t kHeaderSize = 0x4C;
-// 00021401-0000-0000-C000-000000000046 as stored (the first three groups
-// little-endian).
-constexpr unsigned char kLinkClassId[16] = {0x01, 0x14, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00,
-                                            0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
-
-// LinkInfo with the offsets of the Unicode local path and suffix.
-constexpr std::uint32_t kLinkInfoHeaderSize = 0x24;
-constexpr std::uint32_t kVolumeIdAndLocalBasePath = 0x01;
 constexpr std::uint32_t kVolumeIdHeaderSize = 0x10;
 
 // Seconds from 1601-01-01 to 1970-01-01.
@@ -95,7 +82,7 @@ std::string LinkInfoBytes(const ShellLinkFields& fields) {
     volume += label;
 
     const std::u16string unicodePath = Utf16OfBytes(fields.targetPath);
-    const std::uint32_t volumeOffset = kLinkInfoHeaderSize;
+    const std::uint32_t volumeOffset = kLinkInfoUnicodeHeaderSize;
     const auto localPathOffset = static_cast<std::uint32_t>(volumeOffset + volume.size());
     const auto suffixOffset =
         static_cast<std::uint32_t>(localPathOffset + fields.targetPath.size() + 1);
@@ -106,7 +93,7 @@ std::string LinkInfoBytes(const ShellLinkFields& fields) {
 
     std::string info;
     Put32(info, size);
-    Put32(info, kLinkInfoHeaderSize);
+    Put32(info, kLinkInfoUnicodeHeaderSize);
     Put32(info, kVolumeIdAndLocalBasePath);
     Put32(info, volumeOffset);
     Put32(info, localPathOffset);
@@ -129,7 +116,7 @@ std::string LinkInfoBytes(const ShellLinkFields& fields) {
 std::string ShellLinkBytes(const ShellLinkFields& fields) {
     std::string out;
     Put32(out, kHeaderSize);
-    out.append(reinterpret_cast<const char*>(kLinkClassId), sizeof kLinkClassId);
+    out.append(reinterpret_cast<const char*>(kClassId), sizeof kClassId);
     Put32(out, kHasLinkInfo | kHasName | kHasRelativePath | kHasWorkingDir | kIsUnicode);
     Put32(out, fields.targetIsFolder ? kAttributeDirectory : kAttributeArchive);
     Put64(out, FileTimeValue(fields.targetCreated));

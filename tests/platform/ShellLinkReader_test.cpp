@@ -141,6 +141,28 @@ TEST(ShellLinkReader, ACutShortFileIsDamagedAtEveryLength) {
     }
 }
 
+// Any single byte of a valid file set to an extreme value: the answer is a
+// path or a problem, never both, never neither (and, in a sanitizer build,
+// never a read outside the bytes).
+TEST(ShellLinkReader, EveryByteOverwrittenGivesAPathOrAProblem) {
+    const std::string good = LinkTo("/m/caf\xE9/\xE6\x97\xA5 report.txt");
+    int problems = 0;
+    for (std::size_t at = 0; at < good.size(); ++at) {
+        for (const unsigned char value : {0x00, 0x01, 0x7F, 0x80, 0xFF}) {
+            std::string bytes = good;
+            bytes[at] = static_cast<char>(value);
+            const ShellLinkTarget t = ParseExact(bytes);
+            if (t.problem == ShellLinkProblem::None) {
+                EXPECT_FALSE(t.path.empty()) << "byte " << at << " = " << int(value);
+            } else {
+                ++problems;
+                EXPECT_TRUE(t.path.empty()) << "byte " << at << " = " << int(value);
+            }
+        }
+    }
+    EXPECT_GT(problems, 0);
+}
+
 TEST(ShellLinkReader, CorruptedFieldsAreFoundOut) {
     const std::string good = LinkTo("/srv/archive/report.doc");
     const std::uint32_t liSize = U32(good, kLinkInfo);
@@ -215,7 +237,7 @@ TEST(ShellLinkReader, CorruptedFieldsAreFoundOut) {
     }
 }
 
-TEST(ShellLinkReader, OtherWellFormedShapesName) {
+TEST(ShellLinkReader, OtherWellFormedShapes) {
     const std::string target = "/srv/archive/r\xC3\xA9port.doc";
     const std::string good = LinkTo(target);
     const std::uint32_t liSize = U32(good, kLinkInfo);
