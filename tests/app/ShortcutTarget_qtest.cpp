@@ -13,16 +13,21 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace kes;
 
 namespace {
 
+// By the path's own bytes: QFile would take a name that is not UTF-8 as
+// another name.
 bool writeBytes(const QByteArray& path, const std::string& bytes) {
-    QFile f(QFile::decodeName(path));
-    return f.open(QIODevice::WriteOnly) &&
-           f.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return false;
+    const bool whole = ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+    ::close(fd);
+    return whole;
 }
 
 std::string linkTo(const QByteArray& target) {
