@@ -61,9 +61,10 @@ field() { dpkg-deb -f "$deb" "$1"; }
 check "Package" test "$(field Package)" = kestrane-explorer
 check "Version" test "$(field Version)" = "$version"
 check "Architecture" test "$(field Architecture)" = "$arch"
-depends=$(field Depends)
+# The package names of Depends, one a line, without their versions.
+depends=$(field Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//')
 for dep in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 xdg-utils; do
-  check "Depends names $dep" grep -qE "(^|, )$dep( |,|$)" <<<"$depends"
+  check "Depends names $dep" grep -qxF "$dep" <<<"$depends"
 done
 check "Maintainer" grep -qE '^.+ <[^ ]+@[^ ]+>$' <<<"$(field Maintainer)"
 check "Homepage" grep -q '^https://' <<<"$(field Homepage)"
@@ -77,7 +78,8 @@ for f in ./usr/bin/kestrane ./usr/bin/kestrane-cli ./usr/share/kestrane-explorer
          ./usr/share/man/man1/kestrane-cli.1.gz \
          ./usr/share/icons/hicolor/48x48/apps/kestrane-explorer.png \
          ./usr/share/icons/hicolor/scalable/apps/kestrane-explorer.svg \
-         ./usr/share/doc/kestrane-explorer/copyright; do
+         ./usr/share/doc/kestrane-explorer/copyright ./usr/share/doc/kestrane-explorer/changelog.gz \
+         ./usr/share/mime/packages/kestrane-explorer.xml; do
   check "contains $f" grep -qxF "$f" "$tmp/contents"
 done
 check "contains videos/" grep -q '^\./usr/share/kestrane-explorer/videos/.' "$tmp/contents"
@@ -97,6 +99,10 @@ fi
 tail -n 3 "$tmp/apt.log"
 check "dpkg says installed" grep -q ' installed$' \
   <<<"$(dpkg-query -W -f='${Status}' kestrane-explorer)"
+
+# The shortcut type reached the system's MIME database (its trigger ran).
+check "MIME database knows *.lnk" grep -q '^[0-9]*:application/x-ms-shortcut:\*\.lnk$' \
+  /usr/share/mime/globs2
 
 echo "== the installed kestrane-cli"
 out=$(/usr/bin/kestrane-cli --version)
@@ -159,7 +165,8 @@ check "dpkg says not installed" test -z \
 for f in /usr/bin/kestrane /usr/bin/kestrane-cli /usr/share/kestrane-explorer \
          /usr/share/applications/kestrane-explorer.desktop /usr/share/man/man1/kestrane-cli.1.gz \
          /usr/share/metainfo/org.example.KestraneExplorer.metainfo.xml \
-         /usr/share/icons/hicolor/48x48/apps/kestrane-explorer.png; do
+         /usr/share/icons/hicolor/48x48/apps/kestrane-explorer.png \
+         /usr/share/mime/packages/kestrane-explorer.xml /usr/share/doc/kestrane-explorer; do
   check "gone: $f" test ! -e "$f"
 done
 
