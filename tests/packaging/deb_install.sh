@@ -144,9 +144,18 @@ kill -TERM "$pid" 2>/dev/null
 wait "$pid"
 echo "exit: $?"
 EOF
-gui=$(env -i PATH=/usr/bin:/bin HOME="$home" XDG_CONFIG_HOME="$home/.config" \
-        LANG=C.UTF-8 GUI_LOG="$tmp/gui.log" \
-        xvfb-run -a -s '-screen 0 1280x1024x24' bash "$tmp/gui.sh" 2>&1) || true
+run_gui() {
+  env -i PATH=/usr/bin:/bin HOME="$home" XDG_CONFIG_HOME="$home/.config" \
+    LANG=C.UTF-8 GUI_LOG="$tmp/gui.log" \
+    xvfb-run -a -s '-screen 0 1280x1024x24' bash "$tmp/gui.sh" 2>&1 || true
+}
+gui=$(run_gui)
+# `xvfb-run -a` can lose the race for a display number to another X server
+# starting at the same moment; that says nothing about the program.
+if grep -q 'Xvfb failed to start' <<<"$gui"; then
+  echo "$gui"; echo "(Xvfb did not start; once more)"
+  gui=$(run_gui)
+fi
 echo "$gui"
 check "main window shown" grep -qx 'window: Kestrane Explorer' <<<"$gui"
 check "window has a size" grep -qE '^geometry: [0-9]{3,}x[0-9]{3,}$' <<<"$gui"
