@@ -9,8 +9,8 @@
 # Exit 77 (skipped) when not root, without apt-get, or when a
 # kestrane-explorer package is installed already (it is not ours to replace).
 set -euo pipefail
-build=$1
-src=$2
+build=$(cd "$1" && pwd)
+src=$(cd "$2" && pwd)
 
 skip() { echo "SKIPPED: $*"; exit 77; }
 [[ $(id -u) == 0 ]] || skip "not running as root"

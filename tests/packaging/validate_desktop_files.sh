@@ -38,6 +38,19 @@ for line in 'Name=Kestrane Explorer' 'Exec=kestrane %F' 'Icon=kestrane-explorer'
   grep -qxF "$line" "$entry" || { echo "FAIL: no line '$line' in $entry"; fail=1; }
 done
 
+echo "== the metainfo agrees with common/ProgramInfo.h"
+# The package's control fields come from ProgramInfo.h; the metainfo names
+# the same maker, summary and home page.
+info() { sed -n "s/^inline constexpr const char\* $1 = \"\(.*\)\";$/\1/p" "$src/common/ProgramInfo.h"; }
+metainfo=$(cat "$src"/packaging/*.metainfo.xml)
+for pair in "kMakerName:developer_name" "kSummary:summary" "kHomePage:url type=\"homepage\""; do
+  value=$(info "${pair%%:*}")
+  tag=${pair#*:}
+  [[ -n "$value" ]] || { echo "FAIL: ${pair%%:*} not found in ProgramInfo.h"; fail=1; continue; }
+  grep -qF "<$tag>$value</${tag%% *}>" <<<"$metainfo" ||
+    { echo "FAIL: the metainfo's <$tag> is not \"$value\""; fail=1; }
+done
+
 echo "== the shortcut MIME type"
 # Built into a MIME database of its own beside the system's definitions: a
 # ".lnk" name and the shell link header both give the type.
