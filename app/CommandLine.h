@@ -1,6 +1,7 @@
 #pragma once
 // The program's own command line: `kestrane FOLDER` opens the Folder Size tab
-// on that folder (a file manager's "Open With" on a folder runs this).
+// on that folder (a file manager's "Open With" on a folder runs this), and
+// `kestrane FILE.lnk` opens the file the shortcut points to.
 #include <QByteArray>
 #include <vector>
 
@@ -13,5 +14,11 @@ namespace kes {
 // missing paths are passed over.
 QByteArray FolderFromArguments(const std::vector<QByteArray>& args,
                                const QByteArray& currentFolder);
+
+// The first argument that names a shortcut: a name ending in ".lnk" (any
+// letter case) that is not a folder, made absolute and cleaned as above. It
+// need not exist (opening it then says so). Empty when there is none.
+QByteArray ShortcutFromArguments(const std::vector<QByteArray>& args,
+                                 const QByteArray& currentFolder);
 
 } // namespace kes

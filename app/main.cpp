@@ -1,6 +1,8 @@
 #include "app/CommandLine.h"
 #include "app/SessionEnd.h"
+#include "app/ShortcutTarget.h"
 #include "app/frmExplorer.h"
+#include "common/ProgramInfo.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,14 +13,18 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv); // takes Qt's own options out of argv
     QApplication::setApplicationName("Kestrane Explorer");
-    QApplication::setOrganizationName("Halvorn Technologies");
+    QApplication::setOrganizationName(QLatin1String(kes::kMakerName));
     // The installed desktop entry and icon (share/applications,
     // share/icons/hicolor), so that the desktop groups the window with them.
     QGuiApplication::setDesktopFileName("kestrane-explorer");
     QApplication::setWindowIcon(QIcon::fromTheme("kestrane-explorer"));
     const std::vector<QByteArray> args(argv + 1, argv + argc);
-    const QByteArray folder =
-        kes::FolderFromArguments(args, QFile::encodeName(QDir::currentPath()));
+    const QByteArray currentFolder = QFile::encodeName(QDir::currentPath());
+    // A shortcut opened from a file manager: open what it points to, and
+    // nothing else (no window, no tip).
+    const QByteArray shortcut = kes::ShortcutFromArguments(args, currentFolder);
+    if (!shortcut.isEmpty()) return kes::OpenShortcutTarget(shortcut);
+    const QByteArray folder = kes::FolderFromArguments(args, currentFolder);
     kes::frmExplorer window;
     window.Form_Load();
     kes::SaveSettingsWhenSessionEnds(window);

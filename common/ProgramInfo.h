@@ -5,6 +5,13 @@
 
 namespace kes {
 
+// The maker, the program's web page and its one-line summary. The build
+// reads these (and kSupportEmail, kFileDescription) for the Debian package's
+// control fields: keep each value a plain string literal.
+inline constexpr const char* kMakerName = "Halvorn Technologies";
+inline constexpr const char* kHomePage = "https://www.halvorn-technologies.example/kestrane-explorer/";
+inline constexpr const char* kSummary = "Find what fills your storage and move it where it belongs";
+
 // Where users send reports: the support message and the error messages that
 // ask for a report both show it.
 inline constexpr const char* kSupportEmail = "support@halvorn-technologies.example";

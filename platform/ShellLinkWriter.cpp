@@ -1,6 +1,7 @@
 #include "platform/ShellLinkWriter.h"
 
 #include "platform/EntryStat.h"
+#include "platform/ShellLinkFormat.h"
 #include "platform/Utf8.h"
 #include "platform/Volumes.h"
 
@@ -13,25 +14,11 @@
 namespace kes::platform {
 namespace {
 
-// Header flags.
-constexpr std::uint32_t kHasLinkInfo = 0x02;
-constexpr std::uint32_t kHasName = 0x04;
-constexpr std::uint32_t kHasRelativePath = 0x08;
-constexpr std::uint32_t kHasWorkingDir = 0x10;
-constexpr std::uint32_t kIsUnicode = 0x80;
+using namespace shell_link;
 
 constexpr std::uint32_t kAttributeDirectory = 0x10;
 constexpr std::uint32_t kAttributeArchive = 0x20;
 
-constexpr std::uint32_t kHeaderSize = 0x4C;
-// 00021401-0000-0000-C000-000000000046 as stored (the first three groups
-// little-endian).
-constexpr unsigned char kLinkClassId[16] = {0x01, 0x14, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00,
-                                            0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
-
-// LinkInfo with the offsets of the Unicode local path and suffix.
-constexpr std::uint32_t kLinkInfoHeaderSize = 0x24;
-constexpr std::uint32_t kVolumeIdAndLocalBasePath = 0x01;
 constexpr std::uint32_t kVolumeIdHeaderSize = 0x10;
 
 // Seconds from 1601-01-01 to 1970-01-01.
@@ -63,29 +50,6 @@ std::uint64_t FileTimeValue(FileTime time) {
     return seconds * kTicksPerSecond + static_cast<std::uint64_t>(time.nanoseconds) / 100;
 }
 
-// UTF-16 code units of raw bytes read as UTF-8; a byte that starts no valid
-// sequence becomes U+FFFD.
-std::u16string Utf16Of(std::string_view bytes) {
-    std::u16string units;
-    while (!bytes.empty()) {
-        char32_t cp;
-        std::size_t n = Utf8SequenceAt(bytes, cp);
-        if (n == 0) {
-            cp = 0xFFFD;
-            n = 1;
-        }
-        bytes.remove_prefix(n);
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            units += static_cast<char16_t>(0xD800 + (cp >> 10));
-            units += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-        } else {
-            units += static_cast<char16_t>(cp);
-        }
-    }
-    return units;
-}
-
 void PutUtf16(std::string& out, const std::u16string& units) {
     for (const char16_t unit : units)
         Put16(out, unit);
@@ -93,7 +57,7 @@ void PutUtf16(std::string& out, const std::u16string& units) {
 
 // A StringData entry: a 16-bit count of UTF-16 units, then the units.
 void PutCountedString(std::string& out, std::string_view bytes) {
-    std::u16string units = Utf16Of(bytes);
+    std::u16string units = Utf16OfBytes(bytes);
     if (units.size() > 0xFFFF) units.resize(0xFFFF);
     Put16(out, static_cast<std::uint16_t>(units.size()));
     PutUtf16(out, units);
@@ -117,8 +81,8 @@ std::string LinkInfoBytes(const ShellLinkFields& fields) {
     Put32(volume, kVolumeIdHeaderSize); // label offset
     volume += label;
 
-    const std::u16string unicodePath = Utf16Of(fields.targetPath);
-    const std::uint32_t volumeOffset = kLinkInfoHeaderSize;
+    const std::u16string unicodePath = Utf16OfBytes(fields.targetPath);
+    const std::uint32_t volumeOffset = kLinkInfoUnicodeHeaderSize;
     const auto localPathOffset = static_cast<std::uint32_t>(volumeOffset + volume.size());
     const auto suffixOffset =
         static_cast<std::uint32_t>(localPathOffset + fields.targetPath.size() + 1);
@@ -129,7 +93,7 @@ std::string LinkInfoBytes(const ShellLinkFields& fields) {
 
     std::string info;
     Put32(info, size);
-    Put32(info, kLinkInfoHeaderSize);
+    Put32(info, kLinkInfoUnicodeHeaderSize);
     Put32(info, kVolumeIdAndLocalBasePath);
     Put32(info, volumeOffset);
     Put32(info, localPathOffset);
@@ -152,7 +116,7 @@ std::string LinkInfoBytes(const ShellLinkFields& fields) {
 std::string ShellLinkBytes(const ShellLinkFields& fields) {
     std::string out;
     Put32(out, kHeaderSize);
-    out.append(reinterpret_cast<const char*>(kLinkClassId), sizeof kLinkClassId);
+    out.append(reinterpret_cast<const char*>(kClassId), sizeof kClassId);
     Put32(out, kHasLinkInfo | kHasName | kHasRelativePath | kHasWorkingDir | kIsUnicode);
     Put32(out, fields.targetIsFolder ? kAttributeDirectory : kAttributeArchive);
     Put64(out, FileTimeValue(fields.targetCreated));

@@ -3,6 +3,7 @@
 // valid UTF-8. These helpers read it strictly (no overlong forms, no
 // surrogates, nothing above U+10FFFF), whatever the process locale is.
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace kes::platform {
@@ -56,6 +57,31 @@ inline bool IsValidUtf8(std::string_view bytes) {
         bytes.remove_prefix(n);
     }
     return true;
+}
+
+// UTF-16 code units of raw bytes read as UTF-8; a byte that starts no valid
+// sequence becomes U+FFFD. This is how the shortcut writer stores a path as
+// Unicode, and how the reader tells whether a stored byte path is the one
+// its Unicode twin was made from.
+inline std::u16string Utf16OfBytes(std::string_view bytes) {
+    std::u16string units;
+    while (!bytes.empty()) {
+        char32_t cp;
+        std::size_t n = Utf8SequenceAt(bytes, cp);
+        if (n == 0) {
+            cp = 0xFFFD;
+            n = 1;
+        }
+        bytes.remove_prefix(n);
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            units += static_cast<char16_t>(0xD800 + (cp >> 10));
+            units += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        } else {
+            units += static_cast<char16_t>(cp);
+        }
+    }
+    return units;
 }
 
 } // namespace kes::platform

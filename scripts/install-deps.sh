@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-noto-cjk python3 xdg-utils
   liblnk-utils desktop-file-utils appstream
+  dpkg-dev file xdotool
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,6 @@
 #include "ops/OpsFixture.h"
 #include "ops/mShellLink.h"
+#include "platform/ShellLinkReader.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,8 @@ TEST(LeaveShortcut, AShortcutParserReadsTargetFolderDescriptionAndShowCommand) {
             return it == fields.end() ? "<no " + key + ">" : it->second;
         };
         EXPECT_EQ(field("Local path"), dest + c.newName) << report;
+        // The program's own reader agrees with lnkinfo on the same file.
+        EXPECT_EQ(kes::platform::ReadShellLink(shortcut).path, dest + c.newName);
         EXPECT_EQ(field("Working directory"), dest) << report;
         EXPECT_EQ(field("Description"), "Kestrane Generated Shortcut") << report;
         EXPECT_EQ(field("File size"), "13 bytes") << report;

@@ -34,7 +34,9 @@ fi
 check "desktop entry" cmp -s "$src/packaging/kestrane-explorer.desktop" \
   "$share/applications/kestrane-explorer.desktop"
 check "metainfo" test -f "$share/metainfo/org.example.KestraneExplorer.metainfo.xml"
-check "manual page" cmp -s "$src/packaging/man/kestrane-cli.1" "$share/man/man1/kestrane-cli.1"
+check "manual page (compressed)" cmp -s "$src/packaging/man/kestrane-cli.1" \
+  <(gzip -dc "$share/man/man1/kestrane-cli.1.gz" 2>/dev/null)
+check "license file" grep -q '^Copyright: [0-9]\{4\} .' "$share/doc/kestrane-explorer/copyright"
 check "scalable icon" test -f "$share/icons/hicolor/scalable/apps/kestrane-explorer.svg"
 for n in 16 24 32 48 64 128 256; do
   png=$share/icons/hicolor/${n}x${n}/apps/kestrane-explorer.png

@@ -34,9 +34,44 @@ appstreamcli validate --no-net "$src"/packaging/*.metainfo.xml || fail=1
 echo "== the desktop entry's fixed fields"
 entry="$src/packaging/kestrane-explorer.desktop"
 for line in 'Name=Kestrane Explorer' 'Exec=kestrane %F' 'Icon=kestrane-explorer' \
-            'Categories=System;Utility;FileTools;' 'MimeType=inode/directory;'; do
+            'Categories=System;Utility;FileTools;' 'MimeType=inode/directory;application/x-ms-shortcut;'; do
   grep -qxF "$line" "$entry" || { echo "FAIL: no line '$line' in $entry"; fail=1; }
 done
+
+echo "== the metainfo agrees with common/ProgramInfo.h"
+# The package's control fields come from ProgramInfo.h; the metainfo names
+# the same maker, summary and home page.
+info() { sed -n "s/^inline constexpr const char\* $1 = \"\(.*\)\";$/\1/p" "$src/common/ProgramInfo.h"; }
+metainfo=$(cat "$src"/packaging/*.metainfo.xml)
+for pair in "kMakerName:developer_name" "kSummary:summary" "kHomePage:url type=\"homepage\""; do
+  value=$(info "${pair%%:*}")
+  tag=${pair#*:}
+  [[ -n "$value" ]] || { echo "FAIL: ${pair%%:*} not found in ProgramInfo.h"; fail=1; continue; }
+  grep -qF "<$tag>$value</${tag%% *}>" <<<"$metainfo" ||
+    { echo "FAIL: the metainfo's <$tag> is not \"$value\""; fail=1; }
+done
+
+echo "== the shortcut MIME type"
+# Built into a MIME database of its own beside the system's definitions: a
+# ".lnk" name and the shell link header both give the type.
+if command -v update-mime-database >/dev/null; then
+  mimetmp=$(mktemp -d)
+  mkdir -p "$mimetmp/mime/packages"
+  cp /usr/share/mime/packages/freedesktop.org.xml "$src/packaging/mime/kestrane-explorer.xml" \
+     "$mimetmp/mime/packages/"
+  if XDG_DATA_HOME=$mimetmp XDG_DATA_DIRS=$mimetmp update-mime-database "$mimetmp/mime" 2>"$mimetmp/err"; then
+    grep -q '^[0-9]*:application/x-ms-shortcut:\*\.lnk$' "$mimetmp/mime/globs2" ||
+      { echo "FAIL: no *.lnk glob for application/x-ms-shortcut"; fail=1; }
+    grep -aq 'application/x-ms-shortcut' "$mimetmp/mime/magic" ||
+      { echo "FAIL: no magic for application/x-ms-shortcut"; fail=1; }
+  else
+    cat "$mimetmp/err"; echo "FAIL: update-mime-database"; fail=1
+  fi
+  [[ -s "$mimetmp/err" ]] && { echo "FAIL: update-mime-database warns:"; cat "$mimetmp/err"; fail=1; }
+  rm -rf "$mimetmp"
+else
+  echo "FAIL: update-mime-database (shared-mime-info) missing"; fail=1
+fi
 
 echo "== the manual page against --help"
 help=$("$cli" --help)
