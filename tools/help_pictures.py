@@ -15,7 +15,9 @@ sys.path.insert(0, os.path.join(here, '..', '..', 'shared', 'tools'))
 from atspi_gui import AtspiGui
 from sample_home import make_home
 
-WIDTH = 600  # frmHelp::kPictureWidth
+# frmHelp::kPictureWidth; KES_PICTURE_WIDTH=0 keeps the pictures at full size
+# (the AppStream screenshots in packaging/screenshots/).
+WIDTH = int(os.environ.get('KES_PICTURE_WIDTH', '600'))
 W = '/tmp/kes-help-pictures'
 # No tip of the day over the window at start; three defined areas.
 home, data = make_home(W, {'report.doc': '2002-05-14 10:00', 'notes.txt': '2024-12-01 09:00',
@@ -39,7 +41,8 @@ def picture(title, name):
         raise SystemExit('no window %r' % title)
     path = os.path.join(out, name)
     subprocess.run(['import', '-window', win['id'], path], env=g.env, check=True, capture_output=True)
-    subprocess.run(['convert', path, '-resize', '%dx>' % WIDTH, '-strip', path], check=True)
+    resize = ['-resize', '%dx>' % WIDTH] if WIDTH > 0 else []
+    subprocess.run(['convert', path] + resize + ['-strip', path], check=True)
     print('picture:', path)
 
 

@@ -51,6 +51,24 @@ for pair in "kMakerName:developer_name" "kSummary:summary" "kHomePage:url type=\
     { echo "FAIL: the metainfo's <$tag> is not \"$value\""; fail=1; }
 done
 
+echo "== the metainfo's screenshots"
+# Each screenshot is published at the home page from packaging/screenshots/;
+# the file is there and its size is the one the metainfo states.
+shots=$(grep -oE '<image type="source" width="[0-9]+" height="[0-9]+">[^<]+</image>' <<<"$metainfo" || true)
+[[ -n "$shots" ]] || { echo "FAIL: the metainfo has no screenshot"; fail=1; }
+while read -r shot; do
+  [[ -n "$shot" ]] || continue
+  name=$(sed -E 's#.*/([^/<]+)</image>#\1#' <<<"$shot")
+  want=$(sed -E 's/.*width="([0-9]+)" height="([0-9]+)".*/\1x\2/' <<<"$shot")
+  png="$src/packaging/screenshots/$name"
+  have=$(python3 -c 'import struct,sys
+d=open(sys.argv[1],"rb").read(24)
+assert d[:8]==b"\x89PNG\r\n\x1a\n"
+print("%dx%d" % struct.unpack(">II", d[16:24]))' "$png" 2>/dev/null || echo missing)
+  if [[ "$have" == "$want" ]]; then echo "ok   screenshot $name ($have)"
+  else echo "FAIL: screenshot $name is $have, the metainfo says $want"; fail=1; fi
+done <<<"$shots"
+
 echo "== the shortcut MIME type"
 # Built into a MIME database of its own beside the system's definitions: a
 # ".lnk" name and the shell link header both give the type.
