@@ -205,7 +205,13 @@ void FolderSizeTab::connectTreemap() {
 
 void FolderSizeTab::ClearTreemap() { treemap->setTree(nullptr); }
 
-void FolderSizeTab::SetTreemapShown(bool shown) { treemap->setVisible(shown); }
+void FolderSizeTab::SetTreemapShown(bool shown) {
+    if (shown == !treemap->isHidden()) return;
+    treemap->setVisible(shown);
+    // Newly shown, the map takes a little more than half the height.
+    const int height = splitFldrs->height();
+    if (shown && height > 0) splitFldrs->setSizes({height * 45 / 100, height * 55 / 100});
+}
 
 void FolderSizeTab::FillFolderLocations() {
     // Three quarters of the list's width, as the page shows it.

@@ -56,28 +56,25 @@ void Squarify(std::span<const std::uint64_t> sizes, Rect area, std::span<Rect> o
         bool last = true; // nothing but zeros after the row: it takes what is left
         for (std::size_t k = j; k < n; ++k)
             if (sizes[k] > 0) last = false;
-        if (fw >= fh) {
-            // A column at the left.
-            const double colW = last ? fw : std::min(fw, rowSum / fh);
-            double y = fy;
-            for (std::size_t k = i; k < j; ++k) {
-                const double h = k + 1 == j ? fy + fh - y : double(sizes[k]) * scale / colW;
-                out[k] = {float(fx), float(y), float(colW), float(h)};
-                y += h;
-            }
-            fx += colW;
-            fw -= colW;
+        // The row runs down a column at the left of a wide space, else
+        // across the top; the last tile of a row ends exactly at its edge.
+        const bool down = fw >= fh;
+        const double along = down ? fh : fw;
+        const double thick = last ? (down ? fw : fh) : std::min(down ? fw : fh, rowSum / along);
+        double at = down ? fy : fx;
+        const double end = at + along;
+        for (std::size_t k = i; k < j; ++k) {
+            const double len = k + 1 == j ? end - at : double(sizes[k]) * scale / thick;
+            out[k] = down ? Rect{float(fx), float(at), float(thick), float(len)}
+                          : Rect{float(at), float(fy), float(len), float(thick)};
+            at += len;
+        }
+        if (down) {
+            fx += thick;
+            fw -= thick;
         } else {
-            // A row at the top.
-            const double rowH = last ? fh : std::min(fh, rowSum / fw);
-            double x = fx;
-            for (std::size_t k = i; k < j; ++k) {
-                const double w = k + 1 == j ? fx + fw - x : double(sizes[k]) * scale / rowH;
-                out[k] = {float(x), float(fy), float(w), float(rowH)};
-                x += w;
-            }
-            fy += rowH;
-            fh -= rowH;
+            fy += thick;
+            fh -= thick;
         }
         i = j;
     }

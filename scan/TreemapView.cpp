@@ -107,6 +107,18 @@ QString TreemapView::nameOf(std::uint32_t node) const {
     return slash < 0 || path.size() == 1 || node == 0 ? path : path.mid(slash + 1);
 }
 
+int TreemapView::shownWidth() const {
+    // The page may hold the view wider than it shows it (its right edge
+    // under the page's own edge): the map keeps to the part that shows.
+    QRect shown = rect();
+    QPoint offset;
+    for (const QWidget* w = this; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+        offset += w->pos();
+        shown &= w->parentWidget()->rect().translated(-offset);
+    }
+    return shown.isEmpty() ? width() : std::min(width(), shown.right() + 1);
+}
+
 int TreemapView::crumbHeight() const { return fontMetrics().height() + 2 * kPad; }
 
 int TreemapView::legendHeight(int width) const {
@@ -125,8 +137,8 @@ int TreemapView::legendHeight(int width) const {
 
 QRect TreemapView::mapArea() const {
     const int top = crumbHeight();
-    const int bottom = legendHeight(width());
-    return QRect(0, top, width(), std::max(0, height() - top - bottom));
+    const int bottom = legendHeight(shownWidth());
+    return QRect(0, top, shownWidth(), std::max(0, height() - top - bottom));
 }
 
 Treemap::LayoutOptions TreemapView::layoutOptions() const {
@@ -260,26 +272,32 @@ void TreemapView::paintLabels(QPainter& p) const {
             const float innerW = t.r.w - 2 * o.border;
             const float innerH = t.r.h - 2 * o.border;
             if (innerH < 3 * o.header || innerW < o.headerMinWidth) continue;
-            const QString text = nameOf(t.node) + QStringLiteral("  ") +
-                                 SizeText(tree_->At(t.node).total);
+            // The size stays whole; the name gives way first.
+            const QString size = QStringLiteral("  ") + SizeText(tree_->At(t.node).total);
             const QRect strip(r.x() + 4, r.y() + int(o.border), r.width() - 8, int(o.header));
+            const int room = strip.width() - fm.horizontalAdvance(size) - 2;
+            const QString name = nameOf(t.node);
+            const QString text = room >= fm.horizontalAdvance(name.left(3) + QChar(0x2026))
+                                     ? fm.elidedText(name, Qt::ElideMiddle, room) + size
+                                     : fm.elidedText(name, Qt::ElideRight, strip.width());
             p.setPen(Qt::black);
-            p.drawText(strip, Qt::AlignLeft | Qt::AlignVCenter,
-                       fm.elidedText(text, Qt::ElideMiddle, strip.width()));
+            p.drawText(strip, Qt::AlignLeft | Qt::AlignVCenter, text);
         } else if (t.kind == TileKind::Files) {
-            if (r.width() < fm.averageCharWidth() * 6 || r.height() < fm.height() + 4) continue;
-            const QColor c = Treemap::GroupColour(tree_->At(t.node).group);
-            p.setPen(IsDark(c) ? Qt::white : Qt::black);
             const QString size = SizeText(tree_->At(t.node).own);
             const QRect inner = r.adjusted(3, 2, -3, -2);
+            // A label shows whole or not at all; the tool tip has it.
+            if (inner.width() < fm.horizontalAdvance(size) + 2 || r.height() < fm.height() + 4)
+                continue;
+            const QColor c = Treemap::GroupColour(tree_->At(t.node).group);
+            p.setPen(IsDark(c) ? Qt::white : Qt::black);
             if (r.height() >= 2 * fm.height() + 4) {
                 p.drawText(inner, Qt::AlignCenter,
                            fm.elidedText(QStringLiteral("files"), Qt::ElideRight, inner.width()) +
                                '\n' + fm.elidedText(size, Qt::ElideRight, inner.width()));
             } else {
+                const QString line = QStringLiteral("files ") + size;
                 p.drawText(inner, Qt::AlignCenter,
-                           fm.elidedText(QStringLiteral("files ") + size, Qt::ElideRight,
-                                         inner.width()));
+                           inner.width() >= fm.horizontalAdvance(line) + 2 ? line : size);
             }
         }
     }
@@ -296,8 +314,8 @@ void TreemapView::paintCrumbs(QPainter& p) {
     const std::vector<std::uint32_t> path = tree_->PathTo(root_);
     for (std::size_t i = 0; i < path.size(); ++i) {
         const QString name = i == 0 ? pathOf(path[i]) : nameOf(path[i]);
-        const int w = fm.horizontalAdvance(name);
-        const QRect r(x, 0, std::min(w, std::max(0, width() - x - kPad)), h);
+        const int w = fm.horizontalAdvance(name) + 2; // elidedText wants a little room
+        const QRect r(x, 0, std::min(w, std::max(0, shownWidth() - x - kPad)), h);
         const bool current = i + 1 == path.size();
         QFont f = p.font();
         f.setUnderline(!current);
@@ -315,9 +333,9 @@ void TreemapView::paintCrumbs(QPainter& p) {
         }
     }
     const QString total = QStringLiteral("  ") + SizeText(tree_->At(root_).total);
-    if (x + fm.horizontalAdvance(total) < width()) {
+    if (x + fm.horizontalAdvance(total) < shownWidth()) {
         p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(QRect(x, 0, width() - x, h), Qt::AlignLeft | Qt::AlignVCenter, total);
+        p.drawText(QRect(x, 0, shownWidth() - x, h), Qt::AlignLeft | Qt::AlignVCenter, total);
     }
 }
 
@@ -325,11 +343,11 @@ void TreemapView::paintLegend(QPainter& p) const {
     const QFontMetrics fm = fontMetrics();
     const int lineH = fm.height() + kPad;
     int x = kPad;
-    int y = height() - legendHeight(width()) + kPad;
+    int y = height() - legendHeight(shownWidth()) + kPad;
     for (FileGroup g : kLegendGroups) {
         const QString title = QString::fromLatin1(FileGroupTitle(g));
         const int w = kSwatch + kPad + fm.horizontalAdvance(title) + 3 * kPad;
-        if (x + w > width() && x > kPad) {
+        if (x + w > shownWidth() && x > kPad) {
             x = kPad;
             y += lineH;
         }
@@ -400,7 +418,8 @@ bool TreemapView::event(QEvent* event) {
             break;
         case TileKind::Files:
             tip = QStringLiteral("Files in ") + pathOf(t.node) + '\n' + SizeText(n.own) +
-                  QStringLiteral(" (") + FileGroupTitle(n.group) + QStringLiteral(" largest)");
+                  QStringLiteral("; the largest is of the type ") +
+                  QString::fromLatin1(FileGroupTitle(n.group));
             break;
         case TileKind::Rest:
             tip = QStringLiteral("Entries too small to show in ") + pathOf(t.node);

@@ -74,6 +74,7 @@ private:
         std::uint32_t node;
     };
     [[nodiscard]] QRect mapArea() const;
+    [[nodiscard]] int shownWidth() const;
     [[nodiscard]] int crumbHeight() const;
     [[nodiscard]] int legendHeight(int width) const;
     [[nodiscard]] Treemap::LayoutOptions layoutOptions() const;

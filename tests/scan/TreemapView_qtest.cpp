@@ -7,6 +7,8 @@
 #include "results/ResultListView.h"
 #include "scan/FolderSizeTab.h"
 #include "scan/TreemapView.h"
+#include "support/SizedFile.h"
+#include "support/Screenshots.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempSettings.h"
 
@@ -18,23 +20,19 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+
 using namespace kes;
 
 namespace {
-
-void writeFile(const QString& path, qint64 bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QVERIFY(f.resize(bytes));
-}
 
 // A tree of three leaf folders of clearly different sizes.
 void makeTree(const QString& root) {
     QDir d(root);
     for (const char* sub : {"big", "middle", "small"}) QVERIFY(d.mkpath(sub));
-    writeFile(root + "/big/a.iso", 6'000'000);
-    writeFile(root + "/middle/b.png", 3'000'000);
-    writeFile(root + "/small/c.txt", 1'000'000);
+    test::WriteSizedFile(root + "/big/a.iso", 6'000'000);
+    test::WriteSizedFile(root + "/middle/b.png", 3'000'000);
+    test::WriteSizedFile(root + "/small/c.txt", 1'000'000);
 }
 
 // The storage index (= treemap node) of the row showing `path`.
@@ -54,6 +52,36 @@ std::string stored(const char* name) {
     return r.found ? r.text : std::string("<absent>");
 }
 
+// A window showing the treemap after a scan of a tree of three leaf
+// folders, 6 : 3 : 1 in size.
+struct ScannedTree {
+    test::TempSettings settings;
+    QTemporaryDir dir;
+    frmExplorer w;
+
+    QString path(const char* sub) const { return dir.path() + "/" + sub; }
+    const ResultModel& model() const { return w.lvwFldrs->resultModel(); }
+    TreemapView& view() { return *w.foldersTab->treemap; }
+    std::uint32_t node(const char* sub) const { return nodeOf(model(), path(sub)); }
+    QPoint centreOf(const char* sub) { return view().tileRectOf(node(sub)).center(); }
+
+    // `extra` adds to the tree before the scan.
+    void open(const std::function<void(const QString& root)>& extra = {}) {
+        makeTree(dir.path());
+        if (extra) extra(dir.path());
+        w.Form_Load();
+        w.resize(1000, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.SelectTab(frmExplorer::TabFolders);
+        w.mnuViewTreemap->trigger();
+        w.foldersTab->cboFldrs[0]->setCurrentText(dir.path());
+        w.foldersTab->cmdFldrsCmd_Click(1);
+        QVERIFY(view().isVisible());
+        QTRY_VERIFY(!view().layoutPending());
+    }
+};
+
 } // namespace
 
 class TreemapViewTest : public QObject {
@@ -64,72 +92,47 @@ private slots:
     void rightClickOffersTheResultsMenu();
     void viewMenuItemsAreRememberedAcrossARestart();
     void clearResultsEmptiesTheTreemap();
+    void scanOfUsrAtDefaultSizeAndMaximised();
 };
 
-// Opens the window with the treemap shown and scans `root`.
-static TreemapView& scanWithTreemap(frmExplorer& w, const QString& root) {
-    w.Form_Load();
-    w.resize(1000, 700);
-    w.show();
-    w.SelectTab(frmExplorer::TabFolders);
-    w.mnuViewTreemap->trigger();
-    w.foldersTab->cboFldrs[0]->setCurrentText(root);
-    w.foldersTab->cmdFldrsCmd_Click(1);
-    return *w.foldersTab->treemap;
-}
-
 void TreemapViewTest::tileAndRowFollowEachOther() {
-    test::TempSettings settings;
-    QTemporaryDir tree;
-    makeTree(tree.path());
-    frmExplorer w;
-    TreemapView& view = scanWithTreemap(w, tree.path());
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QVERIFY(view.isVisible());
-    QTRY_VERIFY(!view.layoutPending());
-    const ResultModel& model = w.lvwFldrs->resultModel();
-    QCOMPARE(view.tree()->Size(), std::uint32_t(model.rowCountAll()));
-
+    ScannedTree t;
+    t.open();
+    if (QTest::currentTestFailed()) return;
+    TreemapView& view = t.view();
+    QCOMPARE(view.tree()->Size(), std::uint32_t(t.model().rowCountAll()));
     for (const char* sub : {"big", "middle", "small"}) {
-        const QString path = tree.path() + "/" + sub;
-        const std::uint32_t node = nodeOf(model, path);
-        const QRect tile = view.tileRectOf(node);
-        QVERIFY2(!tile.isEmpty(), sub);
-        QTest::mouseClick(&view, Qt::LeftButton, {}, tile.center());
-        QCOMPARE(currentPath(*w.lvwFldrs), path);
-        QCOMPARE(view.highlighted(), node);
+        QVERIFY2(!view.tileRectOf(t.node(sub)).isEmpty(), sub);
+        QTest::mouseClick(&view, Qt::LeftButton, {}, t.centreOf(sub));
+        QCOMPARE(currentPath(*t.w.lvwFldrs), t.path(sub));
+        QCOMPARE(view.highlighted(), t.node(sub));
     }
-    // The tiles' areas follow the folders' sizes: 6 : 3 : 1.
+    // The tiles' areas follow the folders' sizes.
     const auto area = [&](const char* sub) {
-        const QRect r = view.tileRectOf(nodeOf(model, tree.path() + "/" + sub));
+        const QRect r = view.tileRectOf(t.node(sub));
         return double(r.width()) * r.height();
     };
     QVERIFY(area("big") > 1.7 * area("middle"));
     QVERIFY(area("middle") > 2.5 * area("small"));
 
     // A row chosen in the list frames its tile.
-    const std::uint32_t middle = nodeOf(model, tree.path() + "/middle");
-    const int row = model.rowOfStorage(middle);
-    w.lvwFldrs->setCurrentIndex(model.index(row, 0));
-    QCOMPARE(view.highlighted(), middle);
-    w.close();
+    const int row = t.model().rowOfStorage(t.node("middle"));
+    t.w.lvwFldrs->setCurrentIndex(t.model().index(row, 0));
+    QCOMPARE(view.highlighted(), t.node("middle"));
 }
 
 void TreemapViewTest::doubleClickZoomsAndBackspaceOrBreadcrumbGoesUp() {
-    test::TempSettings settings;
-    QTemporaryDir tree;
-    makeTree(tree.path());
-    QVERIFY(QDir(tree.path()).mkpath("big/inner"));
-    writeFile(tree.path() + "/big/inner/d.bin", 2'000'000);
-    frmExplorer w;
-    TreemapView& view = scanWithTreemap(w, tree.path());
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QTRY_VERIFY(!view.layoutPending());
-    const ResultModel& model = w.lvwFldrs->resultModel();
-    const std::uint32_t big = nodeOf(model, tree.path() + "/big");
-    const std::uint32_t inner = nodeOf(model, tree.path() + "/big/inner");
+    ScannedTree t;
+    t.open([](const QString& root) {
+        QVERIFY(QDir(root).mkpath("big/inner"));
+        test::WriteSizedFile(root + "/big/inner/d.bin", 2'000'000);
+    });
+    if (QTest::currentTestFailed()) return;
+    TreemapView& view = t.view();
+    const std::uint32_t big = t.node("big");
+    const std::uint32_t inner = t.node("big/inner");
 
-    QTest::mouseDClick(&view, Qt::LeftButton, {}, view.tileRectOf(inner).center());
+    QTest::mouseDClick(&view, Qt::LeftButton, {}, t.centreOf("big/inner"));
     QCOMPARE(view.zoomRoot(), inner);
     QTRY_VERIFY(!view.layoutPending());
     QCOMPARE(view.tiles().front().node, inner);
@@ -153,27 +156,20 @@ void TreemapViewTest::doubleClickZoomsAndBackspaceOrBreadcrumbGoesUp() {
     QCOMPARE(view.zoomRoot(), big);
     QTest::mouseClick(&view, Qt::LeftButton, {}, rootCrumb.center());
     QCOMPARE(view.zoomRoot(), 0u);
-    w.close();
 }
 
 void TreemapViewTest::rightClickOffersTheResultsMenu() {
-    test::TempSettings settings;
-    QTemporaryDir tree;
-    makeTree(tree.path());
-    frmExplorer w;
-    TreemapView& view = scanWithTreemap(w, tree.path());
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QTRY_VERIFY(!view.layoutPending());
-    const std::uint32_t small = nodeOf(w.lvwFldrs->resultModel(), tree.path() + "/small");
-    const QPoint at = view.tileRectOf(small).center();
-    QTest::mousePress(&view, Qt::RightButton, {}, at);
-    QTest::mouseRelease(&view, Qt::RightButton, {}, at);
-    QCOMPARE(currentPath(*w.lvwFldrs), tree.path() + "/small");
-    QTRY_VERIFY(w.mnuEdit->isVisible());
+    ScannedTree t;
+    t.open();
+    if (QTest::currentTestFailed()) return;
+    const QPoint at = t.centreOf("small");
+    QTest::mousePress(&t.view(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(&t.view(), Qt::RightButton, {}, at);
+    QCOMPARE(currentPath(*t.w.lvwFldrs), t.path("small"));
+    QTRY_VERIFY(t.w.mnuEdit->isVisible());
     // The menu is the Results menu itself: its commands act on the row.
-    QVERIFY(w.mnuEdit->actions().contains(w.mnuEditClear));
-    w.mnuEdit->close();
-    w.close();
+    QVERIFY(t.w.mnuEdit->actions().contains(t.w.mnuEditClear));
+    t.w.mnuEdit->close();
 }
 
 void TreemapViewTest::viewMenuItemsAreRememberedAcrossARestart() {
@@ -218,19 +214,59 @@ void TreemapViewTest::viewMenuItemsAreRememberedAcrossARestart() {
 }
 
 void TreemapViewTest::clearResultsEmptiesTheTreemap() {
-    test::TempSettings settings;
-    QTemporaryDir tree;
-    makeTree(tree.path());
-    frmExplorer w;
-    TreemapView& view = scanWithTreemap(w, tree.path());
-    QVERIFY(view.tree() != nullptr);
+    ScannedTree t;
+    t.open();
+    if (QTest::currentTestFailed()) return;
+    QVERIFY(t.view().tree() != nullptr);
     test::ScriptedMessages script;
     script.expect("Clear Results Confirmation", MsgAnswer::Ok);
-    w.mnuEditClear->trigger();
+    t.w.mnuEditClear->trigger();
     QVERIFY(script.allShown());
-    QCOMPARE(w.lvwFldrs->resultModel().rowCountAll(), 0);
-    QVERIFY(view.tree() == nullptr);
-    QVERIFY(view.tiles().empty());
+    QCOMPARE(t.model().rowCountAll(), 0);
+    QVERIFY(t.view().tree() == nullptr);
+    QVERIFY(t.view().tiles().empty());
+}
+
+void TreemapViewTest::scanOfUsrAtDefaultSizeAndMaximised() {
+    // Pictures of the treemap of a real tree for a person to look at; the
+    // map's root stands for the whole scan.
+    if (!QDir("/usr").exists()) QSKIP("no /usr here");
+    test::TempSettings settings;
+    frmExplorer w;
+    w.Form_Load();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.SelectTab(frmExplorer::TabFolders);
+    w.mnuViewTreemap->trigger();
+    w.foldersTab->cboFldrs[0]->setCurrentText("/usr");
+    w.foldersTab->cmdFldrsCmd_Click(1);
+    TreemapView& view = *w.foldersTab->treemap;
+    const ResultModel& model = w.lvwFldrs->resultModel();
+    QVERIFY(model.rowCountAll() > 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!view.layoutPending(), 20000);
+    QCOMPARE(view.tree()->At(0).total, model.totalBytes(model.rowOfStorage(0)));
+    QVERIFY(view.tiles().size() > 10);
+    QTest::qWait(200);
+    test::SaveScreenshot(test::TakePicture(w), "treemap-usr-default.png");
+    test::SaveScreenshot(view.grab().toImage(), "treemap-usr-default-view.png");
+
+    const QSize before = w.size();
+    w.showMaximized();
+    QTRY_VERIFY(w.isMaximized());
+    QTest::qWait(300);
+    // Without a window manager (a bare X server) nothing makes the window
+    // fill the screen: do what one would.
+    if (w.size() == before) w.setGeometry(w.screen()->availableGeometry());
+    QTest::qWait(300);
+    QTRY_VERIFY_WITH_TIMEOUT(!view.layoutPending(), 20000);
+    QTest::qWait(200);
+    test::SaveScreenshot(test::TakePicture(w), "treemap-usr-maximised.png");
+
+    // Zoomed into the largest folder, with its breadcrumb.
+    view.zoomTo(view.tree()->Children(0)[0]);
+    QTRY_VERIFY_WITH_TIMEOUT(!view.layoutPending(), 20000);
+    QTest::qWait(200);
+    test::SaveScreenshot(test::TakePicture(w), "treemap-usr-zoomed.png");
     w.close();
 }
 
