@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <string>
 
 namespace kes {
 namespace {
@@ -61,9 +60,13 @@ FileGroup GroupOfFileName(std::string_view name) {
     if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size() ||
         name.size() - dot - 1 > 8)
         return FileGroup::Other;
-    std::string ext(name.substr(dot + 1));
-    for (char& c : ext)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // At most 8 characters: lowered in place, no allocation (once per folder
+    // of a scan).
+    char lowered[8];
+    const std::string_view raw = name.substr(dot + 1);
+    for (std::size_t i = 0; i < raw.size(); ++i)
+        lowered[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(raw[i])));
+    const std::string_view ext(lowered, raw.size());
     const auto it = std::lower_bound(
         kExtensions.begin(), kExtensions.end(), std::string_view(ext),
         [](const ExtensionGroup& e, std::string_view v) { return e.extension < v; });
