@@ -214,8 +214,11 @@ void FolderSizeTab::SetTreemapShown(bool shown) {
 }
 
 void FolderSizeTab::FillFolderLocations() {
-    // Three quarters of the list's width, as the page shows it.
-    WhenLaidOutOnScreen(*lvwFldrs, [list = lvwFldrs] { mFldrList::SizeFolderNameColumn(*list); });
+    // Three quarters of the list's width, as the page shows it. The page
+    // places the pane; the list takes the pane's whole width.
+    WhenLaidOutOnScreen(*splitFldrs, [list = lvwFldrs, pane = splitFldrs] {
+        mFldrList::SizeFolderNameColumn(*list, pane->contentsRect().width());
+    });
     QComboBox* combo = cboFldrs[0];
     mRegistry::FillAreaCombo(combo, "DDA", "DDA - ");
     mRegistry::FillAreaCombo(combo, "DAA", "DAA - ");
