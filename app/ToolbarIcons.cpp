@@ -4,6 +4,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+#include <utility>
+
 namespace kes {
 namespace {
 
@@ -137,6 +139,17 @@ void paintKey(QPainter& p, const QString& key) {
         p.drawRect(QRectF(3, 4, 9, 24));
         p.setPen(QPen(QColor(120, 80, 20), 1.2));
         for (int r = 0; r < 4; ++r) p.drawLine(QPointF(5, 9 + r * 5), QPointF(10, 9 + r * 5));
+    } else if (key == "Treemap") {
+        p.setPen(QPen(QColor(60, 60, 80), 1.2));
+        const std::pair<QRectF, QColor> tiles[] = {
+            {QRectF(3, 3, 15, 26), QColor(66, 133, 214)},
+            {QRectF(18, 3, 11, 15), QColor(230, 160, 40)},
+            {QRectF(18, 18, 6, 11), QColor(60, 170, 110)},
+            {QRectF(24, 18, 5, 11), QColor(214, 70, 70)}};
+        for (const auto& [r, c] : tiles) {
+            p.setBrush(c);
+            p.drawRect(r);
+        }
     } else if (key == "DA") {
         p.setPen(QPen(QColor(60, 60, 80), 1.2));
         for (int i = 0; i < 3; ++i) {

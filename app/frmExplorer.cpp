@@ -162,8 +162,10 @@ void frmExplorer::buildPages() {
         if (key == "Folders") {
             foldersTab->cmdFldrsCmd[2]->setEnabled(false);
             foldersTab->cmdFldrsCmd[3]->setEnabled(false);
+            foldersTab->ClearTreemap();
         }
     };
+    buildTreemapCommands();
     searchTab = AttachSearchTab(*this);
     kesJobsTab = AttachKesJobsTab(*this);
 

@@ -146,6 +146,8 @@ public:
     QAction* mnuViewToolCustomize = nullptr;
     QAction* mnuViewStatus = nullptr;
     QAction* mnuViewCatalog = nullptr;
+    QAction* mnuViewTreemap = nullptr; // the Folder Size tab's treemap
+    QAction* mnuViewTotal = nullptr;   // the folder list's "Total (with subfolders)" column
     std::array<QAction*, 4> mnuViewIcons{};
     QMenu* mnuViewArrange = nullptr;
     QAction* mnuViewRefresh = nullptr;
@@ -205,6 +207,12 @@ public:
     void RunResultsCommand(ResultsCmd cmd);
     // Connects a result list's double click and right click to the commands.
     void ConnectResultList(ResultListView* list);
+    // Pops the Results menu up at a global position, when it is enabled.
+    void PopUpResultsMenu(const QPoint& globalPos);
+    // The treemap's View menu items, toolbar button and wiring.
+    void buildTreemapCommands();
+    void SetTreemapShown(bool shown);
+    void SetTotalColumnShown(bool shown);
 
     // Opens "Defined Areas Setup" modally over the window.
     void ShowDefinedAreas();

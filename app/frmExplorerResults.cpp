@@ -34,13 +34,15 @@ ResultListView* frmExplorer::ResultsList() const {
 }
 
 void frmExplorer::ConnectResultList(ResultListView* list) {
-    connect(list, &ResultListView::resultsMenuRequested, this, [this](const QPoint& pos) {
-        // A disabled menu is no menu to pop up either.
-        if (mnuEdit->menuAction()->isEnabled()) mnuEdit->popup(pos);
-    });
+    connect(list, &ResultListView::resultsMenuRequested, this, &frmExplorer::PopUpResultsMenu);
     connect(list, &ResultListView::openRequested, this, [this, list] {
         if (ResultsList() == list) RunResultsCommand(ResultsCmd::Open);
     });
+}
+
+void frmExplorer::PopUpResultsMenu(const QPoint& globalPos) {
+    // A disabled menu is no menu to pop up either.
+    if (mnuEdit->menuAction()->isEnabled()) mnuEdit->popup(globalPos);
 }
 
 void frmExplorer::RunResultsCommand(ResultsCmd cmd) {

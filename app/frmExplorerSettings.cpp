@@ -66,6 +66,8 @@ void frmExplorer::RestoreSettings() {
     mnuViewStatus->setChecked(statusShown);
     const auto catalog = read("CATALOG VIEW");
     if (catalog.found && catalog.text == "0") mnuViewCatalog_Click();
+    SetTreemapShown(read("TREEMAP").text == "1");
+    SetTotalColumnShown(read("TOTAL COLUMN").text == "1");
 
     PositionSplitter();
 }
@@ -81,6 +83,8 @@ mRegistry::SaveResult frmExplorer::SaveSettings() {
            (mnuViewToolBar[0]->isChecked() ? 1 : 0) + (mnuViewToolBar[1]->isChecked() ? 2 : 0));
     values.push_back({"TOOLSIZE", mnuViewToolSmallIcons->isChecked() ? "Small" : "Large", REG_SZ});
     number("STATUS", statusBar()->isHidden() ? 0 : 1);
+    number("TREEMAP", mnuViewTreemap->isChecked() ? 1 : 0);
+    number("TOTAL COLUMN", mnuViewTotal->isChecked() ? 1 : 0);
     const int state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
     number("STATE", state);
     if (state == 0) {

@@ -48,7 +48,7 @@ void AppendRowLine(std::string& out, const ResultModel& list, int row) {
             AppendBytes(out, list.folderBytes(row));
             break;
         default:
-            AppendText(out, list.text(row, int(i)));
+            AppendText(out, list.text(row, columns[i]));
             break;
         }
     }

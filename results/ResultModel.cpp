@@ -145,13 +145,31 @@ ResultModel::ResultModel(ListKind kind, QObject* parent)
         columns_ = {C::Name, C::Size, C::Type, C::Modified, C::Created, C::Accessed};
     else
         columns_ = {C::Name, C::Size, C::InFolder, C::Type, C::Modified, C::Created, C::Accessed};
+    shown_ = columns_;
+}
+
+void ResultModel::setTotalColumnShown(bool shown) {
+    if (kind_ != ListKind::Folders || shown == totalColumnShown()) return;
+    const int at = columnOf(ResultColumn::Size) + 1;
+    if (shown) {
+        beginInsertColumns({}, at, at);
+        shown_.insert(shown_.begin() + at, ResultColumn::Total);
+        if (keptColumn_ >= at) ++keptColumn_;
+        endInsertColumns();
+    } else {
+        beginRemoveColumns({}, at, at);
+        shown_.erase(shown_.begin() + at);
+        if (keptColumn_ == at) keptColumn_ = -1;
+        else if (keptColumn_ > at) --keptColumn_;
+        endRemoveColumns();
+    }
 }
 
 ResultModel::~ResultModel() = default;
 
 int ResultModel::columnOf(ResultColumn c) const {
-    const auto it = std::find(columns_.begin(), columns_.end(), c);
-    return it == columns_.end() ? -1 : static_cast<int>(it - columns_.begin());
+    const auto it = std::find(shown_.begin(), shown_.end(), c);
+    return it == shown_.end() ? -1 : static_cast<int>(it - shown_.begin());
 }
 
 QString ResultModel::columnTitle(ResultColumn c) {
@@ -170,6 +188,8 @@ QString ResultModel::columnTitle(ResultColumn c) {
         return QStringLiteral("Created");
     case ResultColumn::Accessed:
         return QStringLiteral("Accessed");
+    case ResultColumn::Total:
+        return QStringLiteral("Total (with subfolders)");
     }
     return {};
 }
@@ -177,6 +197,7 @@ QString ResultModel::columnTitle(ResultColumn c) {
 QString ResultModel::columnTag(ResultColumn c) {
     switch (c) {
     case ResultColumn::Size:
+    case ResultColumn::Total:
         return QStringLiteral("Size");
     case ResultColumn::Modified:
     case ResultColumn::Created:
@@ -260,6 +281,7 @@ void ResultModel::appendRows(std::span<const ResultRowData> rows) {
         r.kind = d.kind;
         r.checked = false;
         rows_->push(r);
+        if (kind_ == ListKind::Folders) totals_.push_back({d.totalBytes, d.totalFiles});
     }
     if (!kept) {
         // No reserve per batch: that would copy the whole order every time.
@@ -327,6 +349,8 @@ void ResultModel::clear() {
     names_->clear();
     order_.clear();
     order_.shrink_to_fit();
+    totals_.clear();
+    totals_.shrink_to_fit();
     folders_.clear();
     folders_.shrink_to_fit();
     folderIndex_.clear();
@@ -372,6 +396,8 @@ QString ResultModel::storedText(std::uint32_t s, ResultColumn c) const {
         return FromBytes(r.name, r.nameLen);
     case ResultColumn::Size:
         return mByteCalc::FormatByteCount(r.bytes, true, false, true);
+    case ResultColumn::Total:
+        return mByteCalc::FormatByteCount(storedTotalBytes(s), true, false, true);
     case ResultColumn::InFolder:
         return folderText(r.folder);
     case ResultColumn::Type:
@@ -413,6 +439,33 @@ QStringView ResultModel::storedTextView(std::uint32_t s, ResultColumn c,
 
 std::uint64_t ResultModel::storedBytes(std::uint32_t s) const {
     return rows_->at(s).bytes;
+}
+
+std::uint64_t ResultModel::storedTotalBytes(std::uint32_t s) const {
+    return s < totals_.size() ? totals_[s].bytes : 0;
+}
+
+int ResultModel::rowOfStorage(std::uint32_t s) const {
+    const auto it = std::find(order_.begin(), order_.end(), s);
+    return it == order_.end() ? -1 : static_cast<int>(it - order_.begin());
+}
+
+std::uint64_t ResultModel::totalBytes(int row) const {
+    return storedTotalBytes(storageIndex(row));
+}
+
+std::uint64_t ResultModel::totalFiles(int row) const {
+    const std::uint32_t s = storageIndex(row);
+    return s < totals_.size() ? totals_[s].files : 0;
+}
+
+QString ResultModel::totalToolTip(int row) const {
+    if (kind_ != ListKind::Folders) return {};
+    const std::uint64_t files = totalFiles(row);
+    return QStringLiteral("With subfolders: %1 in %2 %3")
+        .arg(mByteCalc::FormatByteCount(totalBytes(row), true, true, false),
+             mByteCalc::FormatCount(double(files), false),
+             files == 1 ? QStringLiteral("file") : QStringLiteral("files"));
 }
 
 platform::FileTime ResultModel::storedTime(std::uint32_t s, ResultColumn dateColumn) const {
@@ -512,6 +565,7 @@ void ResultModel::setKeptTextSort(int column, Qt::SortOrder order) {
 std::size_t ResultModel::memoryUsed() const {
     std::size_t n = rows_->memoryUsed() + names_->memoryUsed();
     n += order_.capacity() * sizeof(std::uint32_t);
+    n += totals_.capacity() * sizeof(SubtreeTotal);
     n += folders_.capacity() * sizeof(QByteArray);
     for (const QByteArray& f : folders_)
         n += std::size_t(f.capacity());
@@ -527,7 +581,7 @@ int ResultModel::rowCount(const QModelIndex& parent) const {
 }
 
 int ResultModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+    return parent.isValid() ? 0 : static_cast<int>(shown_.size());
 }
 
 QVariant ResultModel::data(const QModelIndex& index, int role) const {
@@ -539,9 +593,11 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         return text(row, c);
     case Qt::TextAlignmentRole:
-        if (c == ResultColumn::Size)
+        if (c == ResultColumn::Size || c == ResultColumn::Total)
             return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
         return {};
+    case Qt::ToolTipRole:
+        return totalToolTip(row);
     case Qt::CheckStateRole:
         if (c == ResultColumn::Name) return int(isChecked(row) ? Qt::Checked : Qt::Unchecked);
         return {};
@@ -567,7 +623,7 @@ QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int r
     case Qt::DisplayRole:
         return columnTitle(c);
     case Qt::TextAlignmentRole:
-        if (c == ResultColumn::Size)
+        if (c == ResultColumn::Size || c == ResultColumn::Total)
             return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
     case ColumnTagRole:

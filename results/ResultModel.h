@@ -24,8 +24,11 @@ namespace kes {
 
 enum class RowKind : std::uint8_t { File, Folder };
 
-// The columns either list may show.
-enum class ResultColumn : std::uint8_t { Name, Size, InFolder, Type, Modified, Created, Accessed };
+// The columns either list may show. Total (the folder list's size with every
+// subfolder) is shown on demand and is not one of the list's defined columns.
+enum class ResultColumn : std::uint8_t {
+    Name, Size, InFolder, Type, Modified, Created, Accessed, Total
+};
 
 // What an engine hands over for one row. The views are only read during the
 // call (the model copies the bytes).
@@ -40,6 +43,9 @@ struct ResultRowData {
     // a file of the search list, "File Folder" for a folder found by a search).
     QString type;
     std::uint64_t bytes = 0; // a folder found by a search has 0
+    // Folder list: bytes and files of the folder with every subfolder.
+    std::uint64_t totalBytes = 0;
+    std::uint64_t totalFiles = 0;
     platform::FileTime modified = platform::kNoTime;
     platform::FileTime created = platform::kNoTime;
     platform::FileTime accessed = platform::kNoTime;
@@ -71,9 +77,15 @@ public:
     Q_DISABLE_COPY_MOVE(ResultModel)
 
     [[nodiscard]] ListKind listKind() const { return kind_; }
+    // The list's defined columns: what an export writes.
     [[nodiscard]] const std::vector<ResultColumn>& columns() const { return columns_; }
-    [[nodiscard]] ResultColumn columnAt(int column) const { return columns_[std::size_t(column)]; }
-    // The column of `c` in this list, or -1.
+    // The columns the view shows: the defined ones, and Total after Size
+    // while it is switched on.
+    [[nodiscard]] ResultColumn columnAt(int column) const { return shown_[std::size_t(column)]; }
+    // The folder list's Total column, off at first.
+    void setTotalColumnShown(bool shown);
+    [[nodiscard]] bool totalColumnShown() const { return shown_.size() != columns_.size(); }
+    // The column of `c` among the shown columns, or -1.
     [[nodiscard]] int columnOf(ResultColumn c) const;
     [[nodiscard]] static QString columnTitle(ResultColumn c);
     [[nodiscard]] static QString columnTag(ResultColumn c);
@@ -103,6 +115,11 @@ public:
     [[nodiscard]] QString iconKey(int row) const;
     [[nodiscard]] RowKind rowKind(int row) const;
     [[nodiscard]] std::uint64_t bytes(int row) const;
+    // Folder list: bytes and files with every subfolder (0 in the search list).
+    [[nodiscard]] std::uint64_t totalBytes(int row) const;
+    [[nodiscard]] std::uint64_t totalFiles(int row) const;
+    // The tool tip of a folder row: its total with the subfolders.
+    [[nodiscard]] QString totalToolTip(int row) const;
     // A date column's time in whole seconds (the list keeps no fraction).
     [[nodiscard]] platform::FileTime time(int row, ResultColumn dateColumn) const;
     // The raw bytes of the name (folder list: the display path) and of the
@@ -125,6 +142,9 @@ public:
     void applyOrder(std::vector<std::uint32_t> order);
     // Values of a row by storage index, for the sort keys.
     [[nodiscard]] std::uint64_t storedBytes(std::uint32_t s) const;
+    [[nodiscard]] std::uint64_t storedTotalBytes(std::uint32_t s) const;
+    // The display position of a row given by storage index, or -1.
+    [[nodiscard]] int rowOfStorage(std::uint32_t s) const;
     [[nodiscard]] platform::FileTime storedTime(std::uint32_t s, ResultColumn dateColumn) const;
     [[nodiscard]] QString storedText(std::uint32_t s, ResultColumn c) const;
     // The same text without allocating, for the many comparisons of placing
@@ -171,6 +191,13 @@ private:
 
     ListKind kind_;
     std::vector<ResultColumn> columns_;
+    std::vector<ResultColumn> shown_;
+    // Folder list only, by storage index: the totals with the subfolders.
+    struct SubtreeTotal {
+        std::uint64_t bytes;
+        std::uint64_t files;
+    };
+    std::vector<SubtreeTotal> totals_;
     std::unique_ptr<RowStore> rows_;
     std::unique_ptr<NameArena> names_;
     std::vector<std::uint32_t> order_; // display position -> storage index

@@ -48,6 +48,9 @@ std::vector<std::uint32_t> OrderByValue(const ResultModel& list,
     if (column == ResultColumn::Size) {
         for (std::size_t i = 0; i < rows.size(); ++i)
             keys[i] = {SizeKey(list.storedBytes(rows[i])) ^ flip, std::uint32_t(i)};
+    } else if (column == ResultColumn::Total) {
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            keys[i] = {SizeKey(list.storedTotalBytes(rows[i])) ^ flip, std::uint32_t(i)};
     } else {
         for (std::size_t i = 0; i < rows.size(); ++i)
             keys[i] = {DateKey(list.storedTime(rows[i], column)) ^ flip, std::uint32_t(i)};

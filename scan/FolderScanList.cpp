@@ -13,6 +13,8 @@ void AddScannedFolders(ResultModel& list, std::span<const mSearchFolder::FolderR
         d.name = r.Path;
         d.type = type;
         d.bytes = r.Bytes;
+        d.totalBytes = r.TotalBytes;
+        d.totalFiles = r.TotalFiles;
         d.modified = r.Modified;
         d.created = r.Created;
         d.accessed = r.Accessed;

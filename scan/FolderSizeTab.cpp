@@ -8,6 +8,7 @@
 #include "common/mRegistry.h"
 #include "scan/FolderScanList.h"
 #include "scan/FolderScanTexts.h"
+#include "scan/TreemapView.h"
 #include "results/ResultListView.h"
 #include "results/WhenLaidOutOnScreen.h"
 #include "common/mBrowseForFolders.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStyle>
 #include <mutex>
 
@@ -156,13 +158,21 @@ FolderSizeTab::FolderSizeTab(WindowServices& main, QWidget* page) : QObject(page
         place(txtFldrs[i], kValueLeft, y, kValueWidth, kFieldHeight);
     }
 
-    lvwFldrs = new ResultListView(ResultModel::ListKind::Folders, page);
+    splitFldrs = new QSplitter(Qt::Vertical, page);
+    splitFldrs->setObjectName("splitFldrs");
+    splitFldrs->setChildrenCollapsible(false);
+    place(splitFldrs, kMargin, kListTop, 6000, 3000);
+    lvwFldrs = new ResultListView(ResultModel::ListKind::Folders, splitFldrs);
     lvwFldrs->setObjectName("lvwFldrs");
-    place(lvwFldrs, kMargin, kListTop, 6000, 3000);
+    treemap = new TreemapView(splitFldrs);
+    treemap->hide();
+    splitFldrs->setStretchFactor(0, 2);
+    splitFldrs->setStretchFactor(1, 3);
+    connectTreemap();
 
     WindowServices::PageHooks hooks;
     hooks.hasResults = [this] { return HasResults(); };
-    hooks.list = lvwFldrs;
+    hooks.list = splitFldrs;
     hooks.widthControls.push_back(cboFldrs[0]);
     for (int i = 1; i <= 8; ++i) hooks.widthControls.push_back(txtFldrs[i]);
     main_.SetPageHooks(WindowServices::TabFolders, hooks);
@@ -170,9 +180,45 @@ FolderSizeTab::FolderSizeTab(WindowServices& main, QWidget* page) : QObject(page
 
 bool FolderSizeTab::HasResults() const { return cmdFldrsCmd[3]->isEnabled(); }
 
+void FolderSizeTab::connectTreemap() {
+    // Node i of the treemap is the folder list's row stored i-th: both are
+    // filled from the same rows in the scan's order.
+    ResultModel& model = lvwFldrs->resultModel();
+    treemap->setPathProvider([&model](std::uint32_t node) {
+        return node < std::uint32_t(model.rowCountAll()) ? model.storedText(node, ResultColumn::Name)
+                                                         : QString();
+    });
+    connect(treemap, &TreemapView::folderClicked, this, [this, &model](std::uint32_t node) {
+        const int row = model.rowOfStorage(node);
+        if (row < 0) return;
+        const QModelIndex index = model.index(row, 0);
+        lvwFldrs->selectionModel()->setCurrentIndex(
+            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        lvwFldrs->scrollTo(index);
+    });
+    connect(lvwFldrs->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this, &model](const QModelIndex& current) {
+                if (current.isValid() && current.row() < model.rowCountAll())
+                    treemap->setHighlight(model.storageIndex(current.row()));
+            });
+}
+
+void FolderSizeTab::ClearTreemap() { treemap->setTree(nullptr); }
+
+void FolderSizeTab::SetTreemapShown(bool shown) {
+    if (shown == !treemap->isHidden()) return;
+    treemap->setVisible(shown);
+    // Newly shown, the map takes a little more than half the height.
+    const int height = splitFldrs->height();
+    if (shown && height > 0) splitFldrs->setSizes({height * 45 / 100, height * 55 / 100});
+}
+
 void FolderSizeTab::FillFolderLocations() {
-    // Three quarters of the list's width, as the page shows it.
-    WhenLaidOutOnScreen(*lvwFldrs, [list = lvwFldrs] { mFldrList::SizeFolderNameColumn(*list); });
+    // Three quarters of the list's width, as the page shows it. The page
+    // places the pane; the list takes the pane's whole width.
+    WhenLaidOutOnScreen(*splitFldrs, [list = lvwFldrs, pane = splitFldrs] {
+        mFldrList::SizeFolderNameColumn(*list, pane->contentsRect().width());
+    });
     QComboBox* combo = cboFldrs[0];
     mRegistry::FillAreaCombo(combo, "DDA", "DDA - ");
     mRegistry::FillAreaCombo(combo, "DAA", "DAA - ");
@@ -220,7 +266,9 @@ void FolderSizeTab::RunNow() {
     cmdFldrsCmd[0]->setEnabled(false);
     setResultCommands(false);
     mFldrList::ClearFolderList(lvwFldrs->resultModel());
+    ClearTreemap();
     ResultModel& model = lvwFldrs->resultModel();
+    auto tree = std::make_shared<Treemap::Tree>();
 
     // Where to scan: the location list's entry, or a defined area's folder.
     const std::string root = ScanRoot(entry);
@@ -244,6 +292,7 @@ void FolderSizeTab::RunNow() {
             }
             if (b.rows.empty()) return;
             FolderScanList::AddScannedFolders(model, b.rows);
+            tree->Append(b.rows);
             sink->setAddingStatus(b.lastRow, b.panel);
         };
         busy.SetTask(
@@ -260,6 +309,8 @@ void FolderSizeTab::RunNow() {
         sink->attach(nullptr);
         drain();
         model.endFill();
+        tree->Finish();
+        treemap->setTree(std::move(tree));
 
         mSearchFolder::FolderScanState state;
         const bool haveSummary = sink->summary(state);

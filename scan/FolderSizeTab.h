@@ -13,12 +13,14 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSplitter;
 class QWidget;
 
 namespace kes {
 
 class WindowServices;
 class ResultListView;
+class TreemapView;
 
 class FolderSizeTab : public QObject {
     Q_OBJECT
@@ -41,18 +43,26 @@ public:
     static std::string ScanRoot(const QByteArray& entry);
 
     bool HasResults() const;
+    // Empties the treemap (the folder list was cleared).
+    void ClearTreemap();
+    // Shows or hides the treemap below the folder list.
+    void SetTreemapShown(bool shown);
 
     std::array<QComboBox*, 1> cboFldrs{};
     std::array<QPushButton*, 4> cmdFldrsCmd{};
     std::array<QLabel*, 9> lblFldrs{};    // 0 labels the location list
     std::array<QLineEdit*, 9> txtFldrs{}; // 1 to 8 are used
     ResultListView* lvwFldrs = nullptr;
+    // The folder list above, the treemap of the same scan below.
+    QSplitter* splitFldrs = nullptr;
+    TreemapView* treemap = nullptr;
 
     // Called for "Export (F3)".
     std::function<void()> onExport;
 
 private:
     void setResultCommands(bool enabled);
+    void connectTreemap();
     WindowServices& main_;
 };
 

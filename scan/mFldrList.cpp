@@ -15,8 +15,8 @@ void ClearFolderList(ResultModel& list) {
     list.clear();
 }
 
-void SizeFolderNameColumn(QTreeView& list) {
-    list.setColumnWidth(0, list.width() / 4 * 3);
+void SizeFolderNameColumn(QTreeView& list, int listWidth) {
+    list.setColumnWidth(0, (listWidth >= 0 ? listWidth : list.width()) / 4 * 3);
 }
 
 } // namespace kes::mFldrList

@@ -19,7 +19,9 @@ void AddFolderRow(ResultModel& list, std::string_view displayPath, std::uint64_t
                   const QString& type, platform::FileTime modified, platform::FileTime created,
                   platform::FileTime accessed, RowKind kind = RowKind::Folder);
 void ClearFolderList(ResultModel& list);
-// Widens the Name column to three quarters of the list's width.
-void SizeFolderNameColumn(QTreeView& list);
+// Widens the Name column to three quarters of the list's width, or of
+// `listWidth` when the list is about to take that width (it sits in a pane
+// that has been resized but has not placed it yet).
+void SizeFolderNameColumn(QTreeView& list, int listWidth = -1);
 
 } // namespace kes::mFldrList

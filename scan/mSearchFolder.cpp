@@ -102,9 +102,10 @@ FolderRowTable AssembleRows(FolderScanState& state, WalkFolder& root) {
     struct Pending {
         WalkFolder* folder;
         std::string path;
+        std::uint32_t parent;
     };
     std::vector<Pending> stack;
-    stack.push_back({&root, DisplayPath(root.name)});
+    stack.push_back({&root, DisplayPath(root.name), FolderRow::kNoParent});
     while (!stack.empty()) {
         Pending item = std::move(stack.back());
         stack.pop_back();
@@ -113,13 +114,18 @@ FolderRowTable AssembleRows(FolderScanState& state, WalkFolder& root) {
         if (folder.outcome == FolderOutcome::Pending) continue; // the cancel came first
 
         const auto* files = dynamic_cast<const FolderFiles*>(folder.payload.get());
-        SumFolderFiles(state, files, item.path, linksSeen);
-        rows.push_back(RowOf(folder, item.path, state.CurrentFolderBytes));
+        const FolderFiles::File* largest = SumFolderFiles(state, files, item.path, linksSeen);
+        FolderRow& row = rows.emplace_back(RowOf(folder, item.path, state.CurrentFolderBytes));
+        row.Files = files ? files->fileCount : 0;
+        row.Parent = item.parent;
+        if (largest) row.LargestFileGroup = GroupOfFileName(largest->name);
         folder.payload.reset();
 
+        const auto self = static_cast<std::uint32_t>(rows.size() - 1);
         for (auto it = folder.children.rbegin(); it != folder.children.rend(); ++it)
-            stack.push_back({it->get(), JoinPath(item.path, (*it)->name)});
+            stack.push_back({it->get(), JoinPath(item.path, (*it)->name), self});
     }
+    AddSubtreeTotals(rows);
     return rows;
 }
 
@@ -142,8 +148,22 @@ std::string DisplayPath(const std::string& folder) {
     return path;
 }
 
-void SumFolderFiles(FolderScanState& state, const FolderFiles* files,
-                    const std::string& displayPath, platform::InodeSet& linksSeen) {
+void AddSubtreeTotals(FolderRowTable& rows) {
+    for (FolderRow& r : rows) {
+        r.TotalBytes = r.Bytes;
+        r.TotalFiles = r.Files;
+    }
+    for (std::size_t i = rows.size(); i-- > 0;) {
+        const FolderRow& r = rows[i];
+        if (r.Parent == FolderRow::kNoParent || r.Parent >= i) continue;
+        rows[r.Parent].TotalBytes += r.TotalBytes;
+        rows[r.Parent].TotalFiles += r.TotalFiles;
+    }
+}
+
+const FolderFiles::File* SumFolderFiles(FolderScanState& state, const FolderFiles* files,
+                                        const std::string& displayPath,
+                                        platform::InodeSet& linksSeen) {
     std::uint64_t folderBytes = 0;
     const FolderFiles::File* largest = nullptr;
     if (files) {
@@ -172,6 +192,7 @@ void SumFolderFiles(FolderScanState& state, const FolderFiles* files,
     }
     state.CurrentFolderBytes = folderBytes;
     state.CurrentFolderName = displayPath;
+    return largest;
 }
 
 FolderRowTable ScanFolderTree(FolderScanState& state, const std::atomic<bool>& cancel,

@@ -5,6 +5,7 @@
 #include "platform/DirWalk.h"
 #include "platform/FileTime.h"
 #include "platform/InodeSet.h"
+#include "scan/FileTypeGroup.h"
 
 #include <atomic>
 #include <chrono>
@@ -38,10 +39,17 @@ double AverageFileBytes(const FolderScanState& state);
 
 // One folder of the tree: its own files' bytes (subfolders not included) and
 // the folder's times. A folder that could not be read has 0 bytes and no
-// times.
+// times. The totals add every folder below; a file with several hard links
+// counts once in the whole table, in the folder where its link counted.
 struct FolderRow {
+    static constexpr std::uint32_t kNoParent = 0xFFFFFFFFu;
     std::string Path; // display path: no trailing "/" except the root "/"
     std::uint64_t Bytes = 0;
+    std::uint64_t Files = 0;       // files directly inside
+    std::uint64_t TotalBytes = 0;  // Bytes of this folder and of every folder below
+    std::uint64_t TotalFiles = 0;  // Files of this folder and of every folder below
+    std::uint32_t Parent = kNoParent; // index of the parent's row in the table
+    FileGroup LargestFileGroup = FileGroup::None; // the type of its largest counted file
     platform::FileTime Modified = platform::kNoTime;
     platform::FileTime Created = platform::kNoTime;
     platform::FileTime Accessed = platform::kNoTime;
@@ -95,8 +103,13 @@ struct FolderFiles : platform::WalkPayload {
 // Adds one folder's files to the state: counts, total, the largest file, and
 // the folder's own sum as CurrentFolderBytes / CurrentFolderName, which also
 // competes for the largest folder. `files` may be null (a folder not read).
-void SumFolderFiles(FolderScanState& state, const FolderFiles* files,
+// Returns the folder's largest counted file, or null (valid while `files` is).
+const FolderFiles::File* SumFolderFiles(FolderScanState& state, const FolderFiles* files,
                     const std::string& displayPath, platform::InodeSet& linksSeen);
+
+// Fills TotalBytes and TotalFiles of every row from the rows below it, in one
+// pass from the last row up: a row's Parent always comes before it.
+void AddSubtreeTotals(FolderRowTable& rows);
 
 // Walks state.Path and returns the row table; fills the state's counts and
 // largest entries. Stops entering folders once `cancel` is set; the rows of

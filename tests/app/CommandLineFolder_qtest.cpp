@@ -4,6 +4,7 @@
 #include "app/frmExplorer.h"
 #include "results/ResultListView.h"
 #include "scan/FolderSizeTab.h"
+#include "support/SizedFile.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempSettings.h"
 
@@ -19,12 +20,6 @@
 using namespace kes;
 
 namespace {
-
-void writeFile(const QString& path, qint64 bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QVERIFY(f.resize(bytes));
-}
 
 std::vector<QByteArray> argsOf(const QStringList& list) {
     std::vector<QByteArray> args;
@@ -67,7 +62,7 @@ void CommandLineFolderTest::folderArgument() {
     QFETCH(QString, expected);
     QTemporaryDir tmp;
     QVERIFY(QDir(tmp.path()).mkpath("tree/sub"));
-    writeFile(tmp.path() + "/tree/a.bin", 10);
+    test::WriteSizedFile(tmp.path() + "/tree/a.bin", 10);
     for (QString& a : args)
         a.replace("<T>", tmp.path());
     expected.replace("<T>", tmp.path());
@@ -93,7 +88,7 @@ void CommandLineFolderTest::windowOpensFolderSizeTabOnTheFolder() {
     test::ScriptedMessages none; // no message is expected
     QTemporaryDir tree;
     QVERIFY(QDir(tree.path()).mkpath("sub"));
-    writeFile(tree.path() + "/sub/a.bin", 1000);
+    test::WriteSizedFile(tree.path() + "/sub/a.bin", 1000);
     const QByteArray folder = FolderFromArguments({QFile::encodeName(tree.path())}, "/");
     QCOMPARE(folder, QFile::encodeName(tree.path()));
 

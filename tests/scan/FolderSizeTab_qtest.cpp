@@ -3,6 +3,7 @@
 #include "common/mRegistry.h"
 #include "scan/FolderSizeTab.h"
 #include "results/ResultListView.h"
+#include "support/SizedFile.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempSettings.h"
 
@@ -29,12 +30,6 @@ FolderSizeTab& ScanOnFoldersTab(frmExplorer& w, const QString& folder) {
     return tab;
 }
 
-void writeFile(const QString& path, qint64 bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QVERIFY(f.resize(bytes));
-}
-
 } // namespace
 
 class FolderSizeTabTest : public QObject {
@@ -54,7 +49,7 @@ void FolderSizeTabTest::scanFillsSummaryAndList() {
     test::TempSettings settings;
     QTemporaryDir tree;
     QDir(tree.path()).mkpath("sub");
-    writeFile(tree.path() + "/sub/a.bin", 1000);
+    test::WriteSizedFile(tree.path() + "/sub/a.bin", 1000);
     frmExplorer w;
     w.Form_Load();
     w.SelectTab(frmExplorer::TabFolders);
@@ -96,7 +91,7 @@ void FolderSizeTabTest::scanFillsSummaryAndList() {
 void FolderSizeTabTest::definedAreaEntryScansItsFolder() {
     test::TempSettings settings;
     QTemporaryDir area;
-    writeFile(area.path() + "/x", 321);
+    test::WriteSizedFile(area.path() + "/x", 321);
     mRegistry::CreateKey(mRegistry::ProgramKey + "\\DSA");
     mRegistry::SetValue(mRegistry::ProgramKey + "\\DSA", "Store", area.path().toStdString() + "/",
                         mRegistry::REG_SZ);
