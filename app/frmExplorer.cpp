@@ -10,6 +10,7 @@
 #include "help/frmAbout.h"
 #include "help/frmTip.h"
 #include "help/mSupport.h"
+#include "ops/frmUndoJob.h"
 #include "scan/FolderSizeTab.h"
 #include "system/SystemTab.h"
 #include "results/ResultListView.h"
@@ -170,6 +171,10 @@ void frmExplorer::buildPages() {
         RefreshAreaLists();
     };
     onOptions = [this] { ShowDefinedAreas(); };
+    onUndoJob = [this] {
+        ops::frmUndoJob undo(DialogOwner(), mRegistry::GetLogPath());
+        undo.exec();
+    };
 
     onTipOfTheDay = [this] {
         HelpMenu = true;

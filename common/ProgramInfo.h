@@ -3,7 +3,16 @@
 // support contacts are kept here only, so that the support message and the
 // error messages that ask for a report never disagree.
 
+#include <string>
+
 namespace kes {
+
+// The running program's version: major, minor and revision joined by "."
+// without leading zeros (no Qt, for the engines).
+inline std::string ProgramVersionString() {
+    return std::to_string(KES_VERSION_MAJOR) + "." + std::to_string(KES_VERSION_MINOR) + "." +
+           std::to_string(KES_VERSION_PATCH);
+}
 
 // Where users send reports: the support message and the error messages that
 // ask for a report both show it.

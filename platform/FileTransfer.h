@@ -107,6 +107,10 @@ inline constexpr std::uint64_t kMaxNameAttempts = 1'000'000;
 // 0, or the error number (ESTALE when the file is no longer the one copied).
 [[nodiscard]] int RemoveCopiedSource(const std::string& source, const SourceFacts& copied);
 
+// Whether two regular files hold the same bytes (false when either cannot
+// be read).
+[[nodiscard]] bool SameBytes(const std::string& a, const std::string& b);
+
 // Flushes the file system that holds `path` to disk (syncfs). 0 or errno.
 [[nodiscard]] int SyncFileSystemOf(const std::string& path);
 

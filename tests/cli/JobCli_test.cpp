@@ -192,24 +192,6 @@ TEST(JobCli, TheLogsLinksOpenEachFileWhateverItsName) {
     EXPECT_NE(log.find("x&amp;y.txt"), std::string::npos);
 }
 
-// The checksum of every file below `folder`, by its path below it.
-std::map<std::string, QByteArray> Checksums(const std::string& folder) {
-    std::map<std::string, QByteArray> sums;
-    for (const std::string& name : NamesIn(folder))
-        sums[name] = QCryptographicHash::hash(QByteArray::fromStdString(ReadFile(folder + "/" + name)),
-                                              QCryptographicHash::Sha256);
-    return sums;
-}
-
-// A tmpfs of its own at `at`, seen by this process and its children only.
-// False when that is not possible (not root).
-bool MountPrivateTmpfs(const std::string& at) {
-    if (::getuid() != 0 || ::unshare(CLONE_NEWNS) != 0) return false;
-    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
-    MakeFolders(at);
-    return ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=512m") == 0;
-}
-
 TEST(JobCli, AKilledMoveLosesNoFile) {
     REQUIRE_JOB_CLI();
     // Across file systems where a tmpfs can be mounted (copy, flush, remove), else
@@ -217,12 +199,7 @@ TEST(JobCli, AKilledMoveLosesNoFile) {
     JobTempDir dir;
     const bool tmpfs = MountPrivateTmpfs(dir / "tmpfs");
     if (!tmpfs) std::fprintf(stderr, "no tmpfs of its own: the move stays within one file system\n");
-    struct Unmount {
-        std::string at;
-        ~Unmount() {
-            if (!at.empty()) ::umount2(at.c_str(), MNT_DETACH);
-        }
-    } unmount{tmpfs ? dir / "tmpfs" : std::string()};
+    const Unmount unmount{tmpfs ? dir / "tmpfs" : std::string()};
     const std::string src = dir / (tmpfs ? "tmpfs/src" : "src");
     const int files = 3000;
     for (int i = 0; i < files; ++i)

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QCryptographicHash>
+
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,6 +20,8 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <unistd.h>
 #include <vector>
 
@@ -105,5 +110,31 @@ inline std::map<std::string, int> LogOperations(const std::string& logPath) {
     }
     return count;
 }
+
+// The checksum of every file below `folder`, by its path below it.
+inline std::map<std::string, QByteArray> Checksums(const std::string& folder) {
+    std::map<std::string, QByteArray> sums;
+    for (const std::string& name : NamesIn(folder))
+        sums[name] = QCryptographicHash::hash(QByteArray::fromStdString(ReadFile(folder + "/" + name)),
+                                              QCryptographicHash::Sha256);
+    return sums;
+}
+
+// A tmpfs of its own at `at`, seen by this process and its children only.
+// False when that is not possible (not root).
+inline bool MountPrivateTmpfs(const std::string& at) {
+    if (::getuid() != 0 || ::unshare(CLONE_NEWNS) != 0) return false;
+    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+    MakeFolders(at);
+    return ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=512m") == 0;
+}
+
+// Detaches a mount made by MountPrivateTmpfs (nothing for an empty path).
+struct Unmount {
+    std::string at;
+    ~Unmount() {
+        if (!at.empty()) ::umount2(at.c_str(), MNT_DETACH);
+    }
+};
 
 } // namespace kes::test
