@@ -143,6 +143,10 @@ int RunJobCommand(const CliRequest& given) {
     settings.logFolder = job.logDir ? Absolute(*job.logDir) : mRegistry::GetLogPath();
     TerminalJobHost host;
     const ops::RunSummary summary = ops::RunKesJob(rows, settings, InterruptFlag(), host);
+    if (summary.journalError != 0)
+        PrintError("the journal '" + EscapeForTerminal(summary.journalPath) +
+                   "' could not be written (" + std::strerror(summary.journalError) +
+                   "): this run cannot be undone");
     const std::string line = std::to_string(summary.done) + " done, " +
                              std::to_string(summary.failed) + " failed, log: " +
                              (summary.log.written ? summary.log.path : std::string("not written"));
