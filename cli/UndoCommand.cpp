@@ -6,8 +6,6 @@
 #include "cli/TerminalText.h"
 #include "ops/JobUndo.h"
 
-#include <chrono>
-#include <unistd.h>
 
 namespace kes::cli {
 namespace {
@@ -19,13 +17,7 @@ QString Shown(const std::string& text) {
 
 class TerminalUndoHost final : public ops::JobUndo::UndoHost {
 public:
-    void SetStatus(std::string_view text) override {
-        if (!terminal_) return;
-        const auto now = std::chrono::steady_clock::now();
-        if (now - lastShown_ < std::chrono::milliseconds(100)) return;
-        lastShown_ = now;
-        progress_.Show(Shown(std::string(text)));
-    }
+    void SetStatus(std::string_view text) override { progress_.ShowStatus(text); }
     void ItemLeft(const ops::JobUndo::Item& item) override {
         progress_.Clear();
         PrintError("'" + EscapeForTerminal(item.path) + "': " +
@@ -35,8 +27,6 @@ public:
 
 private:
     ProgressLine progress_;
-    bool terminal_ = ::isatty(STDERR_FILENO) == 1;
-    std::chrono::steady_clock::time_point lastShown_{};
 };
 
 } // namespace

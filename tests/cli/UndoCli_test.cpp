@@ -4,11 +4,6 @@
 #include "cli/CliRunner.h"
 #include "ops/JobFixture.h"
 
-#include <chrono>
-#include <csignal>
-#include <thread>
-
-#include <sys/wait.h>
 
 namespace kes::test {
 namespace {
@@ -61,10 +56,8 @@ TEST(UndoCli, BadOptionsExitWith2AndAnUnusableJournalWith1) {
 TEST(UndoCli, AMoveAcrossFileSystemsIsUndoneAfterADryRun) {
     REQUIRE_CLI();
     JobTempDir dir;
-    const bool tmpfs = MountPrivateTmpfs(dir / "tmpfs");
-    if (!tmpfs) std::fprintf(stderr, "no tmpfs of its own: the move stays within one file system\n");
-    const Unmount unmount{tmpfs ? dir / "tmpfs" : std::string()};
-    const std::string src = dir / (tmpfs ? "tmpfs/src" : "src");
+    const CrossSource source(dir);
+    const std::string& src = source.path();
     for (int i = 0; i < 50; ++i)
         WriteFile(src + "/f" + std::to_string(i), std::string(1000 + i, char('a' + i % 26)));
     const auto before = Checksums(src);
@@ -115,10 +108,8 @@ TEST(UndoCli, ADamagedJournalIsUndoneAsFarAsItGoesAndTheUserIsTold) {
 TEST(UndoCli, AnUndoKilledInTheMiddleIsRunAgainAndLosesNothing) {
     REQUIRE_CLI();
     JobTempDir dir;
-    const bool tmpfs = MountPrivateTmpfs(dir / "tmpfs");
-    if (!tmpfs) std::fprintf(stderr, "no tmpfs of its own: the move stays within one file system\n");
-    const Unmount unmount{tmpfs ? dir / "tmpfs" : std::string()};
-    const std::string src = dir / (tmpfs ? "tmpfs/src" : "src");
+    const CrossSource source(dir);
+    const std::string& src = source.path();
     const int files = 3000;
     for (int i = 0; i < files; ++i)
         WriteFile(src + "/f" + std::to_string(i), std::string(40000 + i, char('a' + i % 26)));
@@ -131,22 +122,8 @@ TEST(UndoCli, AnUndoKilledInTheMiddleIsRunAgainAndLosesNothing) {
     ASSERT_EQ(job.exitCode, 0) << Err(job).toStdString();
     const std::string journal = JournalIn(dir / "logs");
 
-    const std::string program = QFile::encodeName(CliPath()).toStdString();
-    const std::vector<std::string> args{program, "undo", journal};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::freopen("/dev/null", "w", stdout);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
-    }
-    for (int i = 0; i < 5000 && NamesIn(src).size() < std::size_t(files / 3); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    const int status = KillCliWhen({"undo", journal},
+                                   [&] { return NamesIn(src).size() >= std::size_t(files / 3); });
     ASSERT_TRUE(WIFSIGNALED(status)) << "the undo ended before it was killed";
     const std::size_t backWhenKilled = NamesIn(src).size();
     EXPECT_GT(backWhenKilled, 0u);

@@ -137,4 +137,21 @@ struct Unmount {
     }
 };
 
+// The source folder of a test that crosses file systems: on a tmpfs of its
+// own where one can be mounted (as root), else on the disk beside the rest.
+class CrossSource {
+public:
+    explicit CrossSource(const JobTempDir& dir)
+        : tmpfs_(MountPrivateTmpfs(dir / "tmpfs")), unmount_{tmpfs_ ? dir / "tmpfs" : std::string()},
+          path_(dir / (tmpfs_ ? "tmpfs/src" : "src")) {
+        if (!tmpfs_) std::fprintf(stderr, "no tmpfs of its own: the files stay within one file system\n");
+    }
+    [[nodiscard]] const std::string& path() const { return path_; }
+
+private:
+    bool tmpfs_;
+    Unmount unmount_;
+    std::string path_;
+};
+
 } // namespace kes::test

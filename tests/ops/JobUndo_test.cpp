@@ -87,9 +87,11 @@ TEST(JobJournal, TheJournalIsBesideTheLogAndPairedWithIt) {
     EXPECT_EQ(journal.started, 1'700'000'000);
     EXPECT_EQ(journal.logPath, first.summary.log.path);
     EXPECT_EQ(journal.operations, "Move");
-    ASSERT_EQ(journal.records.size(), 2u); // the target folder, then the file
-    EXPECT_EQ(journal.records[0].action, ops::JobJournal::Action::MakeFolder);
-    const auto& move = journal.records[1];
+    // The file's line, then the target folder it made on the way.
+    ASSERT_EQ(journal.records.size(), 2u);
+    EXPECT_EQ(journal.records[1].action, ops::JobJournal::Action::MakeFolder);
+    EXPECT_EQ(journal.records[1].result, dir / "t/");
+    const auto& move = journal.records[0];
     EXPECT_EQ(move.action, ops::JobJournal::Action::Move);
     EXPECT_TRUE(move.done);
     EXPECT_EQ(move.source, dir / "src/a.txt");
@@ -120,7 +122,7 @@ TEST(JobJournal, PathsOfAnyBytesRoundTrip) {
 struct UndoCase {
     std::string name;
     std::function<std::vector<ops::KesJobRow>(const JobTempDir&)> prepare;
-    std::function<void(const JobTempDir&)> afterJob = [](const JobTempDir&) {};
+    std::function<void(const JobTempDir&)> afterJob; // may be empty
     std::multiset<Step> left; // the items undo reports as not undone
     std::function<void(const JobTempDir&)> check;
 };
@@ -190,7 +192,7 @@ std::vector<UndoCase> UndoCases() {
                          return std::vector{a, b, c};
                      },
                      [](const JobTempDir& d) {
-                         EXPECT_TRUE(Exists(d / "src/Shortcut to a.txt.lnk"));
+                         EXPECT_TRUE(Exists(d / "src/Shortcut to a.lnk"));
                          EXPECT_TRUE(Exists(d / "src/b.txt.htm"));
                      },
                      {},
@@ -282,7 +284,7 @@ TEST(JobUndo, UndoesEachKindOfRunAndLeavesWhatItMustNotTouch) {
         auto job = RunJob(c.prepare(dir), dir / "logs");
         ASSERT_FALSE(job.summary.journalPath.empty());
         ASSERT_EQ(job.summary.journalError, 0);
-        c.afterJob(dir);
+        if (c.afterJob) c.afterJob(dir);
 
         // The preview tells the same as the run, and changes nothing.
         const auto journal = ops::JobJournal::Read(job.summary.journalPath);
