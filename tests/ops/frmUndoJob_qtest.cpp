@@ -70,7 +70,7 @@ void frmUndoJobTest::listsPreviewsAndUndoes() {
     QCOMPARE(steps.filter("move back to " + QString::fromStdString(dir / "src/")).size(), 3);
     QCOMPARE(steps.filter("remove this folder the job created").size(), 2);
     QVERIFY(undo.cmdUndo->isEnabled());
-    QVERIFY(undo.lblNote->text().contains("3 of 5 items will be changed"));
+    QVERIFY(undo.lblNote->text().contains("5 of 5 items will be changed"));
     SaveScreenshot(TakePicture(undo), "frmUndoJob.png");
 
     // The delete run: nothing to do, and the preview says why.
@@ -79,6 +79,8 @@ void frmUndoJobTest::listsPreviewsAndUndoes() {
              (QStringList{"deleted for good: a permanent delete cannot be undone"}));
     QVERIFY(undo.lblNote->text().contains("a permanent delete cannot be undone"));
     QVERIFY(!undo.cmdUndo->isEnabled());
+    QTest::qWait(200); // the new preview painted before the picture
+    SaveScreenshot(TakePicture(undo), "frmUndoJob-delete.png");
 
     // Undo the move run through the busy dialog.
     undo.lvwRuns->setCurrentItem(undo.lvwRuns->topLevelItem(0));
