@@ -235,6 +235,22 @@ std::vector<UndoCase> UndoCases() {
                      [](const JobTempDir& d) { ::unlink((d / "src/a.txt").c_str()); },
                      {Step::OriginalGone},
                      [](const JobTempDir& d) { EXPECT_EQ(ReadFile(d / "t/a.txt"), "A"); }});
+    cases.push_back({"a move that failed: its line has no confirmation, and undo skips it",
+                     [](const JobTempDir& d) {
+                         WriteFile(d / "src/a.txt", "A");
+                         WriteFile(d / "src/b.txt", "B");
+                         WriteFile(d / "blocker", "a file where the target folder would be");
+                         return std::vector{
+                             FileRow(d / "src", "a.txt", d / "blocker/", OperationKind::Move, d / "blocker/"),
+                             FileRow(d / "src", "b.txt", d / "t/", OperationKind::Move)};
+                     },
+                     [](const JobTempDir& d) { EXPECT_EQ(ReadFile(d / "src/a.txt"), "A"); },
+                     {},
+                     [](const JobTempDir& d) {
+                         EXPECT_EQ(Contents(d / "src"),
+                                   (std::map<std::string, std::string>{{"a.txt", "A"}, {"b.txt", "B"}}));
+                         EXPECT_EQ(ReadFile(d / "blocker"), "a file where the target folder would be");
+                     }});
     cases.push_back({"a delete cannot be undone, and says so",
                      [](const JobTempDir& d) {
                          WriteFile(d / "src/a.txt", "A");
