@@ -206,12 +206,9 @@ TEST(JobCli, AKilledMoveLosesNoFile) {
     const CrossSource source(dir);
     const std::string& src = source.path();
     const int files = 3000;
-    for (int i = 0; i < files; ++i)
-        WriteFile(src + "/f" + std::to_string(i), std::string(40000 + i, char('a' + i % 26)));
     // Some names already taken at the target: those files take "Copy (1) of" names.
     const std::string target = dir / "target";
-    for (int i = 0; i < files; i += 100)
-        WriteFile(target + "/f" + std::to_string(i), "taken");
+    MakeKillTestFiles(src, target, files);
     const auto before = Checksums(src);
     const auto taken = Checksums(target);
 

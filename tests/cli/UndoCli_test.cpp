@@ -111,10 +111,8 @@ TEST(UndoCli, AnUndoKilledInTheMiddleIsRunAgainAndLosesNothing) {
     const CrossSource source(dir);
     const std::string& src = source.path();
     const int files = 3000;
-    for (int i = 0; i < files; ++i)
-        WriteFile(src + "/f" + std::to_string(i), std::string(40000 + i, char('a' + i % 26)));
     const std::string target = dir / "target";
-    for (int i = 0; i < files; i += 100) WriteFile(target + "/f" + std::to_string(i), "taken");
+    MakeKillTestFiles(src, target, files);
     const auto before = Checksums(src);
     const auto taken = Checksums(target);
     const CliRun job = RunCli({"job", Arg(src), "--move", "--target", Arg(target), "--structure",

@@ -154,4 +154,13 @@ private:
     std::string path_;
 };
 
+// The files of a test that kills a run: `files` files of about 40 KB in
+// `src`, and every hundredth of their names already taken in `target`.
+inline void MakeKillTestFiles(const std::string& src, const std::string& target, int files) {
+    for (int i = 0; i < files; ++i)
+        WriteFile(src + "/f" + std::to_string(i), std::string(40000 + i, char('a' + i % 26)));
+    for (int i = 0; i < files; i += 100)
+        WriteFile(target + "/f" + std::to_string(i), "taken");
+}
+
 } // namespace kes::test
