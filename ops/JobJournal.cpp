@@ -12,8 +12,6 @@ namespace kes::ops::JobJournal {
 namespace {
 
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-// The journal goes to disk at least every this many actions.
-constexpr std::uint64_t kFlushEvery = 4096;
 
 std::string Base64(std::string_view bytes) {
     std::string out;
@@ -389,7 +387,6 @@ bool Writer::Start(int fd, std::string path, std::string_view kind, std::string_
     if (!fields.empty()) line += "," + std::string(fields);
     line += "}\n";
     Put(line, true);
-    Flush();
     return fd_ >= 0;
 }
 
@@ -424,7 +421,6 @@ std::uint64_t Writer::Begin(Action action, std::string_view source, std::string_
     AppendIdentity(line, before);
     line += "}\n";
     Put(line, true);
-    if (++sinceFlush_ >= kFlushEvery) Flush();
     return seq;
 }
 
@@ -440,7 +436,6 @@ void Writer::Flush() {
     if (fd_ < 0) return;
     Put({}, true);
     if (fd_ >= 0 && ::fdatasync(fd_) != 0 && errno != EINVAL) error_ = errno;
-    sinceFlush_ = 0;
 }
 
 void Writer::Finish(std::string_view fields) {
@@ -538,6 +533,8 @@ Journal Read(const std::string& path) {
             r.done = true;
             r.result = *result;
             r.after = IdentityFrom(*fields);
+            // A confirmation without facts: the result is the source itself (a rename).
+            if (!r.after.known) r.after = r.before;
         } else {
             const auto action = ActionNamed(Text(*fields, "op"));
             const auto source = PathValue(*fields, "src");

@@ -94,7 +94,9 @@ public:
     // Returns the action's number (0 when no journal is written).
     std::uint64_t Begin(Action action, std::string_view source, std::string_view folder,
                         const Identity& before, std::string_view detail = {});
-    // The confirming line; it goes out with the next line or flush.
+    // The confirming line; it goes out with the next line or flush. Without
+    // facts (`after` unknown) it says that the result is the source itself,
+    // as it was at Begin (a rename).
     void Done(std::uint64_t seq, std::string_view result, const Identity& after);
     // Writes what waits and flushes the file to disk (fdatasync).
     void Flush();
@@ -109,7 +111,6 @@ private:
     std::string path_;
     std::string pending_;
     std::uint64_t next_ = 1;
-    std::uint64_t sinceFlush_ = 0;
 };
 
 // --- reading ------------------------------------------------------------

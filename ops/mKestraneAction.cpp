@@ -15,6 +15,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <set>
+#include <tuple>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -205,24 +206,28 @@ void JobRun::StartJournal(std::int64_t now) {
 // The program, the time, the log the run will write, and each distinct set
 // of options among the rows to run.
 std::string JobRun::JournalHeader(std::int64_t now, const std::string& logPath) const {
-    std::set<std::string> sets;
+    using OptionSet = std::tuple<OperationKind, StructureKind, DateBasisKind, LeaveBehindKind, bool,
+                                 std::string_view>;
+    std::set<OptionSet> sets;
     std::set<std::string_view> operations;
     for (const KesJobRow& row : rows_) {
         if (row.State == RowState::Done) continue;
         operations.insert(OperationText(row.Operation));
-        sets.insert("{\"operation\":" + JobJournal::JsonString(OperationText(row.Operation)) +
-                    ",\"structure\":" + JobJournal::JsonString(StructureText(row.Structure)) +
-                    ",\"date\":" + JobJournal::JsonString(DateText(row.DateBasis)) +
-                    ",\"leave\":" + JobJournal::JsonString(NotificationText(row.LeaveBehind)) +
-                    ",\"subfolders\":" + JobJournal::JsonString(SubfoldersText(row.AllSubfolders)) +
-                    "," + JobJournal::PathField("target", row.TargetRoot) + "}");
+        sets.insert({row.Operation, row.Structure, row.DateBasis, row.LeaveBehind, row.AllSubfolders,
+                     row.TargetRoot});
     }
     std::string operationList;
     for (const std::string_view op : operations)
         operationList += (operationList.empty() ? "" : ", ") + std::string(op);
     std::string options;
-    for (const std::string& set : sets)
-        options += (options.empty() ? "" : ",") + set;
+    for (const auto& [op, structure, date, leave, all, target] : sets)
+        options += std::string(options.empty() ? "" : ",") +
+                   "{\"operation\":" + JobJournal::JsonString(OperationText(op)) +
+                   ",\"structure\":" + JobJournal::JsonString(StructureText(structure)) +
+                   ",\"date\":" + JobJournal::JsonString(DateText(date)) +
+                   ",\"leave\":" + JobJournal::JsonString(NotificationText(leave)) +
+                   ",\"subfolders\":" + JobJournal::JsonString(SubfoldersText(all)) + "," +
+                   JobJournal::PathField("target", target) + "}";
     return "\"program\":\"Kestrane Explorer\",\"version\":" +
            JobJournal::JsonString(ProgramVersionString()) + ",\"started\":" + std::to_string(now) +
            "," + JobJournal::PathField("log", logPath) +
@@ -282,9 +287,18 @@ JobRun::Item JobRun::MoveOrCopyFile(std::size_t row, const std::string& sourceFo
 
     TransferResult result;
     if (job.Operation == OperationKind::Move) {
-        result = withFolders([&] { return platform::RenameToFreeName(source, destFolder, names); });
+        // The first attempt uses the facts just read; after folders were made, fresh ones.
+        bool first = true;
+        result = withFolders([&] {
+            const platform::SourceFacts* known = first ? &facts : nullptr;
+            first = false;
+            return platform::RenameToFreeName(source, destFolder, names, known);
+        });
         if (result.outcome == TransferOutcome::Done) {
-            journal_.Done(seq, destFolder + result.newName, JobJournal::IdentityOf(result.copied));
+            // A rename keeps the file as it was: the line needs no facts of its own.
+            const bool same = JobJournal::SameFile(JobJournal::IdentityOf(result.copied), before);
+            journal_.Done(seq, destFolder + result.newName,
+                          same ? JobJournal::Identity{} : JobJournal::IdentityOf(result.copied));
             Moved(row, sourceFolder, name, destFolder, result.newName);
             return Item::Ok;
         }

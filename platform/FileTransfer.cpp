@@ -546,8 +546,8 @@ TransferResult CopyToFreeName(const std::string& source, const std::string& dest
 }
 
 TransferResult RenameToFreeName(const std::string& source, const std::string& destFolder,
-                                const NameCandidates& names) {
-    const SourceFacts facts = ReadSourceFacts(source);
+                                const NameCandidates& names, const SourceFacts* known) {
+    const SourceFacts facts = known ? *known : ReadSourceFacts(source);
     if (facts.kind == SourceFacts::Kind::Missing) return Unreadable(facts);
     if (facts.kind == SourceFacts::Kind::Folder)
         return Outcome(TransferOutcome::SourceIsFolder, 0, facts);
