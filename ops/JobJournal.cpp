@@ -3,6 +3,7 @@
 #include "platform/Utf8.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -54,11 +55,70 @@ std::optional<std::string> FromBase64(std::string_view text) {
     return out;
 }
 
+// The appenders below write straight into the line being built: the journal
+// takes one line per file of a job, and must cost next to nothing.
+template <typename Number>
+void AppendNumber(std::string& line, std::string_view key, Number value) {
+    line += key;
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    line.append(digits, std::size_t(end - digits));
+}
+
 void AppendIdentity(std::string& line, const Identity& id) {
     if (!id.known) return;
-    line += ",\"size\":" + std::to_string(id.size) + ",\"mtime\":" + std::to_string(id.mtimeSeconds) +
-            ",\"mtime_ns\":" + std::to_string(id.mtimeNanoseconds) +
-            ",\"ino\":" + std::to_string(id.inode) + ",\"dev\":" + std::to_string(id.device);
+    AppendNumber(line, ",\"size\":", id.size);
+    AppendNumber(line, ",\"mtime\":", id.mtimeSeconds);
+    AppendNumber(line, ",\"mtime_ns\":", id.mtimeNanoseconds);
+    AppendNumber(line, ",\"ino\":", id.inode);
+    AppendNumber(line, ",\"dev\":", id.device);
+}
+
+// `utf8` as a JSON string: runs of plain characters are copied whole.
+void AppendJsonString(std::string& out, std::string_view utf8) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if (byte >= 0x20 && byte != 0x7F && byte != '"' && byte != '\\') continue;
+        out.append(utf8.substr(run, i - run));
+        run = i + 1;
+        switch (byte) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            out += "\\u00";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+        }
+    }
+    out.append(utf8.substr(run));
+    out += '"';
+}
+
+bool IsAscii(std::string_view bytes) {
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+// `,"name":"..."` or `,"name64":"..."` (without the comma when `first`).
+void AppendPath(std::string& out, std::string_view name, std::string_view bytes, bool first = false) {
+    if (!first) out += ',';
+    out += '"';
+    out += name;
+    if (IsAscii(bytes) || platform::IsValidUtf8(bytes)) {
+        out += "\":";
+        AppendJsonString(out, bytes);
+    } else {
+        out += "64\":\"";
+        out += Base64(bytes);
+        out += '"';
+    }
 }
 
 // --- the line parser ---
@@ -332,32 +392,15 @@ bool SameFile(const Identity& a, const Identity& b) {
 }
 
 std::string JsonString(std::string_view utf8) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out = "\"";
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (byte < 0x20 || byte == 0x7F) {
-                out += "\\u00";
-                out += kHex[byte >> 4];
-                out += kHex[byte & 0xF];
-            } else {
-                out += c;
-            }
-        }
-    }
-    return out + "\"";
+    std::string out;
+    AppendJsonString(out, utf8);
+    return out;
 }
 
 std::string PathField(std::string_view name, std::string_view bytes) {
-    if (platform::IsValidUtf8(bytes)) return "\"" + std::string(name) + "\":" + JsonString(bytes);
-    return "\"" + std::string(name) + "64\":\"" + Base64(bytes) + "\"";
+    std::string out;
+    AppendPath(out, name, bytes, true);
+    return out;
 }
 
 std::optional<std::string> PathValue(const std::map<std::string, Value>& fields,
@@ -414,22 +457,29 @@ std::uint64_t Writer::Begin(Action action, std::string_view source, std::string_
                             const Identity& before, std::string_view detail) {
     if (fd_ < 0) return 0;
     const std::uint64_t seq = next_++;
-    std::string line = "{\"n\":" + std::to_string(seq) + ",\"op\":\"" +
-                       std::string(ActionName(action)) + "\"," + PathField("src", source);
-    if (!folder.empty()) line += "," + PathField("to", folder);
-    if (!detail.empty()) line += ",\"kind\":" + JsonString(detail);
-    AppendIdentity(line, before);
-    line += "}\n";
-    Put(line, true);
+    AppendNumber(pending_, "{\"n\":", seq);
+    pending_ += ",\"op\":\"";
+    pending_ += ActionName(action);
+    pending_ += '"';
+    AppendPath(pending_, "src", source);
+    if (!folder.empty()) AppendPath(pending_, "to", folder);
+    if (!detail.empty()) {
+        pending_ += ",\"kind\":";
+        AppendJsonString(pending_, detail);
+    }
+    AppendIdentity(pending_, before);
+    pending_ += "}\n";
+    Put({}, true);
     return seq;
 }
 
 void Writer::Done(std::uint64_t seq, std::string_view result, const Identity& after) {
     if (fd_ < 0 || seq == 0) return;
-    std::string line = "{\"n\":" + std::to_string(seq) + ",\"ok\":true," + PathField("new", result);
-    AppendIdentity(line, after);
-    line += "}\n";
-    Put(line, false);
+    AppendNumber(pending_, "{\"n\":", seq);
+    pending_ += ",\"ok\":true";
+    AppendPath(pending_, "new", result);
+    AppendIdentity(pending_, after);
+    pending_ += "}\n";
 }
 
 void Writer::Flush() {
