@@ -12,6 +12,7 @@
 #include "help/HelpContexts.h"
 #include "help/mHelp.h"
 #include "help/mSupport.h"
+#include "ops/frmUndoJob.h"
 #include "scan/FolderSizeTab.h"
 #include "system/SystemTab.h"
 #include "results/ResultListView.h"
@@ -174,6 +175,10 @@ void frmExplorer::buildPages() {
         RefreshAreaLists();
     };
     onOptions = [this] { ShowDefinedAreas(); };
+    onUndoJob = [this] {
+        ops::frmUndoJob undo(DialogOwner(), mRegistry::GetLogPath());
+        undo.exec();
+    };
 
     onTipOfTheDay = [this] {
         HelpMenu = true;

@@ -124,6 +124,7 @@ public:
     QAction* mnuKestraneSave = nullptr;
     QAction* mnuKestraneOpen = nullptr;
     QAction* mnuKestraneDA = nullptr;
+    QAction* mnuKestraneUndo = nullptr;
     QAction* mnuKestraneRoot = nullptr;
     QAction* mnuKestraneExit = nullptr;
     QMenu* mnuEdit = nullptr;
@@ -172,6 +173,7 @@ public:
     std::function<void()> onSearchNow;        // toolbar "Search" on Search
     std::function<void()> onExportResults;    // "Export/Save Results..."
     std::function<void()> onDefinedAreas;     // "Setup Defined Areas...", the DA button
+    std::function<void()> onUndoJob;          // "Undo Kestrane Job..."
     std::function<void()> onOptions;          // the hidden Tools > "Options..."
     std::function<void()> onKesOptions;       // "Kestrane Operation..." on the Search tab
     std::function<void()> onHelp;             // "Help..." (F1)

@@ -38,6 +38,7 @@ void frmExplorer::buildMenus() {
     mnuKestraneSave = addItem(mnuKestrane, "Save Kestrane Jobs...", {}, false, false);
     mnuKestraneOpen = addItem(mnuKestrane, "Open Kestrane Jobs...", {}, true, false);
     mnuKestraneDA = addItem(mnuKestrane, "Setup Defined Areas...");
+    mnuKestraneUndo = addItem(mnuKestrane, "Undo Kestrane Job...");
     mnuKestrane->addSeparator();
     mnuKestraneRoot = addItem(mnuKestrane, "Change Root in Folder View...", {}, false, false);
     mnuKestrane->addSeparator();
@@ -46,6 +47,7 @@ void frmExplorer::buildMenus() {
         if (SelectedTabKey() == "Search" && onKesOptions) onKesOptions();
     });
     runHookOrPlaceholder(mnuKestraneDA, onDefinedAreas);
+    runHookOrPlaceholder(mnuKestraneUndo, onUndoJob);
     connect(mnuKestraneExit, &QAction::triggered, this, &QWidget::close);
 
     mnuEdit = bar->addMenu("&Results");

@@ -123,6 +123,51 @@ std::optional<std::chrono::year_month_day> ParseIsoDate(const std::string& text)
     return d;
 }
 
+namespace {
+
+// undo JOURNAL [--dry-run]
+ParseOutcome ParseUndo(const std::vector<std::string>& args) {
+    ParseOutcome out;
+    CliRequest req;
+    req.command = Command::Undo;
+    bool optionsEnded = false;
+    std::vector<std::string> positional;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            positional.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--help" || arg == "-h") {
+            req.command = Command::Help;
+            out.request = req;
+            return out;
+        } else if (arg == "--dry-run") {
+            req.undoDryRun = true;
+        } else {
+            out.error = "unknown option '" + arg + "' for undo";
+            return out;
+        }
+    }
+    if (positional.empty()) {
+        out.error = "no journal given to undo";
+        return out;
+    }
+    if (positional.size() > 1) {
+        out.error = "more than one journal given: '" + positional[1] + "'";
+        return out;
+    }
+    if (positional[0].empty()) {
+        out.error = "the journal must not be empty";
+        return out;
+    }
+    req.journal = positional[0];
+    out.request = req;
+    return out;
+}
+
+} // namespace
+
 ParseOutcome ParseArguments(const std::vector<std::string>& args) {
     ParseOutcome out;
     auto fail = [&](std::string message) {
@@ -130,7 +175,7 @@ ParseOutcome ParseArguments(const std::vector<std::string>& args) {
         out.error = std::move(message);
         return out;
     };
-    if (args.empty()) return fail("no command given (scan, search or job)");
+    if (args.empty()) return fail("no command given (scan, search, job or undo)");
 
     CliRequest req;
     const std::string& first = args[0];
@@ -150,10 +195,12 @@ ParseOutcome ParseArguments(const std::vector<std::string>& args) {
         req.command = Command::Search;
     else if (first == "job")
         req.command = Command::Job;
+    else if (first == "undo")
+        return ParseUndo(args);
     else if (!first.empty() && first[0] == '-')
         return fail("unknown option '" + first + "'");
     else
-        return fail("unknown command '" + first + "' (scan, search or job)");
+        return fail("unknown command '" + first + "' (scan, search, job or undo)");
     const bool search = req.command == Command::Search || req.command == Command::Job;
     bool levelsGiven = false;
 
@@ -285,6 +332,7 @@ std::string UsageText() {
                [--levels L1[,L2[,L3]]] [--date-basis created|modified|accessed]
                [--leave none|shortcut|info] [--subfolders checked|all]
                [--log-dir DIR] [--dry-run] [--csv FILE]
+  kestrane-cli undo JOURNAL [--dry-run]
   kestrane-cli --help | --version
 
 scan     measures the folder tree below ROOT and prints the Folders tab's
@@ -338,14 +386,29 @@ job      runs a Kestrane job on every file that the same search finds, as
                     or to the --csv file.
   --csv FILE        job: write the job list there before it runs.
 
+Every job run writes a journal beside its log: the same name with the
+suffix .jsonl (KESAction_yyyymmdd_HHMMSS.jsonl), one line per action.
+
+undo     undoes the run of JOURNAL, last action first: a moved file goes back
+         to its original path, a copy is removed, a shortcut or information
+         file the run left is removed, and folders the run created are
+         removed once empty. A delete cannot be undone. A file goes back only
+         while it is still the file the run produced (size, modification time,
+         inode) and its original path is free; anything else is left where it
+         is and reported. Undo can be stopped and run again; it keeps its own
+         journal (JOURNAL with .undo.jsonl). It prints "N undone, M already
+         undone, K left, undo journal: PATH".
+  --dry-run         change nothing: print what would happen to each item.
+
 Progress is shown on standard error when it is a terminal. Control
 characters in names are shown escaped (\n, \t, \033) in the summary; the CSV
 keeps the names as they are. Ctrl+C stops the walk, writes what was found and
 exits with 130; a job drops the copy in hand (its source stays), writes the
 log of what it did and exits with 130.
-Exit codes: 0 done (a job: every row done), 1 ROOT or the target unusable,
-the CSV, the log or the summary not written, 2 bad option, 3 some rows of a
-job failed, 130 interrupted.
+Exit codes: 0 done (a job: every row done; undo: every item undone), 1 ROOT
+or the target unusable, the CSV, the log or the summary not written, the
+journal unusable, 2 bad option, 3 some rows of a job failed (undo: some items
+left as they are), 130 interrupted.
 )";
 }
 

@@ -15,10 +15,10 @@ namespace kes::cli {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;       // root missing or unreadable, CSV not written
 inline constexpr int kExitUsage = 2;         // bad option or argument
-inline constexpr int kExitSomeFailed = 3;    // job: some rows failed
+inline constexpr int kExitSomeFailed = 3;    // job: some rows failed; undo: some items left
 inline constexpr int kExitInterrupted = 130; // Ctrl+C: what was found is still written
 
-enum class Command { Help, Version, Scan, Search, Job };
+enum class Command { Help, Version, Scan, Search, Job, Undo };
 enum class DateKind { Modified, Created, Accessed };
 enum class DateRelation { None, Before, After, Between };
 
@@ -58,6 +58,8 @@ struct CliRequest {
     std::optional<std::string> csvPath; // "-" is standard output
     SearchChoices search;
     JobChoices job;
+    std::string journal; // undo: the journal of the run to undo, raw bytes
+    bool undoDryRun = false;
 };
 
 struct ParseOutcome {

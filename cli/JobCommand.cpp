@@ -13,7 +13,6 @@
 #include "ops/mKestraneAction.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,15 +53,7 @@ bool CheckTarget(const std::string& target) {
 
 class TerminalJobHost final : public ops::JobHost {
 public:
-    // A few status lines a second are enough for a person to follow.
-    void SetStatus(std::string_view text) override {
-        if (!terminal_) return;
-        const auto now = std::chrono::steady_clock::now();
-        if (now - lastShown_ < std::chrono::milliseconds(100)) return;
-        lastShown_ = now;
-        const std::string shown = EscapeForTerminal(text);
-        progress_.Show(QString::fromUtf8(shown.data(), qsizetype(shown.size())));
-    }
+    void SetStatus(std::string_view text) override { progress_.ShowStatus(text); }
     // The terminal's only cancel is Ctrl+C: it ends the run.
     bool ConfirmCancel(const std::string&, const std::string&) override { return true; }
     void UnableToDelete(const std::string& path) override {
@@ -80,8 +71,6 @@ public:
 
 private:
     ProgressLine progress_;
-    bool terminal_ = ::isatty(STDERR_FILENO) == 1;
-    std::chrono::steady_clock::time_point lastShown_{};
 };
 
 std::string WriteJobList(const std::vector<ops::KesJobRow>& rows, const std::string& path) {
@@ -143,6 +132,10 @@ int RunJobCommand(const CliRequest& given) {
     settings.logFolder = job.logDir ? Absolute(*job.logDir) : mRegistry::GetLogPath();
     TerminalJobHost host;
     const ops::RunSummary summary = ops::RunKesJob(rows, settings, InterruptFlag(), host);
+    if (summary.journalError != 0)
+        PrintError("the journal '" + EscapeForTerminal(summary.journalPath) +
+                   "' could not be written (" + std::strerror(summary.journalError) +
+                   "): this run cannot be undone");
     const std::string line = std::to_string(summary.done) + " done, " +
                              std::to_string(summary.failed) + " failed, log: " +
                              (summary.log.written ? summary.log.path : std::string("not written"));

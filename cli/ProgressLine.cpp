@@ -1,5 +1,7 @@
 #include "cli/ProgressLine.h"
 
+#include "cli/TerminalText.h"
+
 #include <cstdio>
 #include <unistd.h>
 
@@ -9,6 +11,15 @@ ProgressLine::ProgressLine() : terminal_(::isatty(STDERR_FILENO) == 1) {}
 
 ProgressLine::~ProgressLine() {
     Clear();
+}
+
+void ProgressLine::ShowStatus(std::string_view text) {
+    if (!terminal_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastStatus_ < std::chrono::milliseconds(100)) return;
+    lastStatus_ = now;
+    const std::string shown = EscapeForTerminal(text);
+    Show(QString::fromUtf8(shown.data(), qsizetype(shown.size())));
 }
 
 void ProgressLine::Show(const QString& text) {

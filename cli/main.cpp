@@ -7,6 +7,7 @@
 #include "cli/JobCommand.h"
 #include "cli/ScanCommand.h"
 #include "cli/SearchCommand.h"
+#include "cli/UndoCommand.h"
 
 #include <csignal>
 #include <cstdio>
@@ -28,6 +29,8 @@ int Run(const kes::cli::CliRequest& request) {
         return RunSearchCommand(request);
     case Command::Job:
         return RunJobCommand(request);
+    case Command::Undo:
+        return RunUndoCommand(request);
     }
     return kExitUsage;
 }

@@ -3,6 +3,8 @@
 // support contacts are kept here only, so that the support message and the
 // error messages that ask for a report never disagree.
 
+#include <string>
+
 namespace kes {
 
 // The maker, the program's web page and its one-line summary. The build
@@ -24,5 +26,12 @@ inline constexpr const char* kFileDescription =
     "and file searches. Kestrane jobs copy, move, archive or delete the files you choose.";
 inline constexpr const char* kLegalCopyright = "Copyright \u00a9 2026 Halvorn Technologies. All rights reserved.";
 inline constexpr const char* kLegalTrademarks = "Kestrane is a trademark of Halvorn Technologies.";
+
+// The running program's version: major, minor and revision joined by "."
+// without leading zeros (no Qt, for the engines).
+inline std::string ProgramVersionString() {
+    return std::to_string(KES_VERSION_MAJOR) + "." + std::to_string(KES_VERSION_MINOR) + "." +
+           std::to_string(KES_VERSION_PATCH);
+}
 
 } // namespace kes

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/ProgramInfo.h"
+
 #include <QString>
 
 namespace kes {
@@ -6,7 +8,7 @@ namespace kes {
 // The running program's version as the settings store keeps it:
 // major, minor and revision joined by "." without leading zeros.
 inline QString ProgramVersionText() {
-    return QStringLiteral("%1.%2.%3").arg(KES_VERSION_MAJOR).arg(KES_VERSION_MINOR).arg(KES_VERSION_PATCH);
+    return QString::fromStdString(ProgramVersionString());
 }
 
 } // namespace kes

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -243,8 +244,38 @@ std::string LogFileName(std::int64_t nowSeconds, unsigned counter) {
     return name + ".htm";
 }
 
+std::string JournalFileName(std::int64_t nowSeconds, unsigned counter) {
+    std::string name = LogFileName(nowSeconds, counter);
+    name.resize(name.size() - 4); // ".htm"
+    return name + ".jsonl";
+}
+
+RunFiles ClaimRunFiles(const std::string& logFolder, std::int64_t nowSeconds) {
+    RunFiles files;
+    const std::string folder = AbsoluteFolder(logFolder);
+    const std::string prefix = folder == "/" ? folder : folder + "/";
+    files.journalPath = prefix + JournalFileName(nowSeconds);
+    if ((files.error = MakeFolders(folder)) != 0) return files;
+    for (unsigned counter = 1; counter <= kMaxLogCounter; ++counter) {
+        files.counter = counter;
+        files.journalPath = prefix + JournalFileName(nowSeconds, counter);
+        struct stat st;
+        // A log of this name from a run that kept no journal also takes the name.
+        if (::lstat((prefix + LogFileName(nowSeconds, counter)).c_str(), &st) == 0) continue;
+        files.journalFd = ::open(files.journalPath.c_str(),
+                                 O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (files.journalFd >= 0) {
+            files.error = 0;
+            return files;
+        }
+        files.error = errno;
+        if (files.error != EEXIST) return files;
+    }
+    return files;
+}
+
 LogWriteResult WriteJobLog(std::vector<KesLogEntry>& entries, const std::string& logFolder,
-                           std::int64_t nowSeconds) {
+                           std::int64_t nowSeconds, unsigned firstCounter) {
     LogWriteResult result;
     const std::string folder = AbsoluteFolder(logFolder);
     const std::string prefix = folder == "/" ? folder : folder + "/";
@@ -255,9 +286,9 @@ LogWriteResult WriteJobLog(std::vector<KesLogEntry>& entries, const std::string&
         entries.clear();
         return result;
     };
-    result.path = prefix + LogFileName(nowSeconds);
+    result.path = prefix + LogFileName(nowSeconds, firstCounter);
     if (const int error = MakeFolders(folder)) return failWith(error);
-    for (unsigned counter = 1; counter <= kMaxLogCounter; ++counter) {
+    for (unsigned counter = firstCounter; counter <= kMaxLogCounter; ++counter) {
         result.path = prefix + LogFileName(nowSeconds, counter);
         platform::WholeFileWriter writer(result.path);
         if (writer.OpenNew() && writer.Write(LogText(entries, result.path)) && writer.CommitNew()) {

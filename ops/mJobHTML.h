@@ -41,6 +41,20 @@ struct KesLogEntry {
 // since 1970, shown in local time); counter 2, 3, ... gives
 // "KESAction_yyyymmdd_HHMMSS_2.htm" and so on, for runs in the same second.
 [[nodiscard]] std::string LogFileName(std::int64_t nowSeconds, unsigned counter = 1);
+// The journal beside that log: the same name with ".jsonl" for ".htm".
+[[nodiscard]] std::string JournalFileName(std::int64_t nowSeconds, unsigned counter = 1);
+
+// The names of a run's log and journal, chosen when the run starts: the first
+// counter for which neither file exists. The journal is created there and
+// then (O_EXCL), which claims the name against a run starting in the same
+// second; the log gets the same counter at the end.
+struct RunFiles {
+    int journalFd = -1;      // open for appending; -1 when it could not be made
+    std::string journalPath; // also the path that failed
+    unsigned counter = 1;
+    int error = 0;
+};
+[[nodiscard]] RunFiles ClaimRunFiles(const std::string& logFolder, std::int64_t nowSeconds);
 
 struct LogWriteResult {
     bool written = false;
@@ -51,9 +65,10 @@ struct LogWriteResult {
 
 // Writes the log of `entries` into `logFolder` (created with its missing
 // parents), whole or not at all, never over an existing file (a run in the
-// same second takes the next counter), and empties `entries`.
+// same second takes the next counter, from `firstCounter` on), and empties
+// `entries`.
 LogWriteResult WriteJobLog(std::vector<KesLogEntry>& entries, const std::string& logFolder,
-                           std::int64_t nowSeconds);
+                           std::int64_t nowSeconds, unsigned firstCounter = 1);
 
 // Writes "<original name>.htm" into `sourceFolder` (which ends with "/")
 // through the ledger.

@@ -1,5 +1,7 @@
 #include "ops/mKestraneAction.h"
 
+#include "common/ProgramInfo.h"
+#include "ops/JobJournal.h"
 #include "ops/JobTexts.h"
 #include "ops/LeaveBehinds.h"
 #include "ops/mKesJobs.h"
@@ -13,6 +15,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <set>
+#include <tuple>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -29,6 +32,8 @@ namespace {
 using platform::TransferOutcome;
 using platform::TransferResult;
 using Clock = std::chrono::steady_clock;
+using JobJournal::Action;
+using JobJournal::IdentityAt;
 
 std::string ErrorText(int error) {
     char buffer[256];
@@ -97,6 +102,8 @@ private:
     bool BatchFull() const;
     void MaybeFinish(std::size_t row);
     platform::CopyProgress Progress();
+    void StartJournal(std::int64_t now);
+    std::string JournalHeader(std::int64_t now, const std::string& logPath) const;
 
     std::vector<KesJobRow>& rows_;
     const RunSettings& settings_;
@@ -113,9 +120,14 @@ private:
     std::uint64_t batchBytes_ = 0;
     Clock::time_point batchStart_{};
     std::string statusWord_;
+    JobJournal::Writer journal_;
+    unsigned runCounter_ = 1; // the counter of the run's journal and log names
 };
 
 RunSummary JobRun::Run() {
+    // One reading of the clock names both the journal (now) and the log (at the end).
+    const std::int64_t now = settings_.clock ? settings_.clock() : std::int64_t(std::time(nullptr));
+    StartJournal(now);
     processed_.assign(rows_.size(), false);
     finished_.assign(rows_.size(), false);
     host_.SetStatus(JobTexts::kGathering);
@@ -143,8 +155,12 @@ RunSummary JobRun::Run() {
     summary_.cancelled = ended;
 
     host_.SetAnimation(kClipWritingLog);
-    const std::int64_t now = settings_.clock ? settings_.clock() : std::int64_t(std::time(nullptr));
-    summary_.log = mJobHTML::WriteJobLog(entries_, settings_.logFolder, now);
+    summary_.log = mJobHTML::WriteJobLog(entries_, settings_.logFolder, now, runCounter_);
+    journal_.Finish("\"done\":" + std::to_string(summary_.done) +
+                    ",\"failed\":" + std::to_string(summary_.failed) +
+                    ",\"cancelled\":" + (ended ? "true" : "false") +
+                    (summary_.log.written ? "," + JobJournal::PathField("log", summary_.log.path)
+                                          : std::string()));
     if (summary_.log.written)
         host_.LogWritten(summary_.log.path, !ended);
     else
@@ -175,7 +191,54 @@ JobRun::Item JobRun::HandleFile(std::size_t row, const std::string& sourceFolder
     return MoveOrCopyFile(row, sourceFolder, name, destFolder);
 }
 
+void JobRun::StartJournal(std::int64_t now) {
+    const mJobHTML::RunFiles files = mJobHTML::ClaimRunFiles(settings_.logFolder, now);
+    summary_.journalPath = files.journalPath;
+    summary_.journalError = files.error;
+    if (files.journalFd < 0) return;
+    runCounter_ = files.counter;
+    std::string logPath = files.journalPath;
+    logPath.resize(logPath.size() - 6); // ".jsonl"
+    if (!journal_.Start(files.journalFd, files.journalPath, "job", JournalHeader(now, logPath + ".htm")))
+        summary_.journalError = journal_.Error();
+}
+
+// The program, the time, the log the run will write, and each distinct set
+// of options among the rows to run.
+std::string JobRun::JournalHeader(std::int64_t now, const std::string& logPath) const {
+    using OptionSet = std::tuple<OperationKind, StructureKind, DateBasisKind, LeaveBehindKind, bool,
+                                 std::string_view>;
+    std::set<OptionSet> sets;
+    std::set<std::string_view> operations;
+    for (const KesJobRow& row : rows_) {
+        if (row.State == RowState::Done) continue;
+        operations.insert(OperationText(row.Operation));
+        sets.insert({row.Operation, row.Structure, row.DateBasis, row.LeaveBehind, row.AllSubfolders,
+                     row.TargetRoot});
+    }
+    std::string operationList;
+    for (const std::string_view op : operations)
+        operationList += (operationList.empty() ? "" : ", ") + std::string(op);
+    std::string options;
+    for (const auto& [op, structure, date, leave, all, target] : sets)
+        options += std::string(options.empty() ? "" : ",") +
+                   "{\"operation\":" + JobJournal::JsonString(OperationText(op)) +
+                   ",\"structure\":" + JobJournal::JsonString(StructureText(structure)) +
+                   ",\"date\":" + JobJournal::JsonString(DateText(date)) +
+                   ",\"leave\":" + JobJournal::JsonString(NotificationText(leave)) +
+                   ",\"subfolders\":" + JobJournal::JsonString(SubfoldersText(all)) + "," +
+                   JobJournal::PathField("target", target) + "}";
+    return "\"program\":\"Kestrane Explorer\",\"version\":" +
+           JobJournal::JsonString(ProgramVersionString()) + ",\"started\":" + std::to_string(now) +
+           "," + JobJournal::PathField("log", logPath) +
+           ",\"operations\":" + JobJournal::JsonString(operationList) + ",\"options\":[" + options +
+           "]";
+}
+
 JobRun::Item JobRun::DeleteFile(std::size_t row, const std::string& path) {
+    const JobJournal::Identity before = IdentityAt(path);
+    const std::uint64_t seq =
+        before.known ? journal_.Begin(Action::Delete, path, {}, before) : std::uint64_t(0);
     const int error = platform::DeleteResettingMode(path);
     if (error == EISDIR) return HandleFolder(row, path, {});
     if (error == ENOENT || error == ENOTDIR) {
@@ -188,6 +251,7 @@ JobRun::Item JobRun::DeleteFile(std::size_t row, const std::string& path) {
         Fail(row, path, ErrorText(error));
         return Item::Failed;
     }
+    journal_.Done(seq, path, before);
     AddLogEntry("Deleted", path, {});
     return Item::Ok;
 }
@@ -212,10 +276,29 @@ JobRun::Item JobRun::MoveOrCopyFile(std::size_t row, const std::string& sourceFo
         return platform::CopyToFreeName(source, destFolder, names, cancel_, Progress());
     };
 
+    // The journal's line goes out before the file is touched.
+    const platform::SourceFacts facts = platform::ReadSourceFacts(source);
+    if (facts.kind == platform::SourceFacts::Kind::Folder) return HandleFolder(row, source, destFolder);
+    const JobJournal::Identity before = JobJournal::IdentityOf(facts);
+    const std::uint64_t seq =
+        before.known ? journal_.Begin(job.Operation == OperationKind::Move ? Action::Move : Action::Copy,
+                                      source, destFolder, before)
+                     : std::uint64_t(0);
+
     TransferResult result;
     if (job.Operation == OperationKind::Move) {
-        result = withFolders([&] { return platform::RenameToFreeName(source, destFolder, names); });
+        // The first attempt uses the facts just read; after folders were made, fresh ones.
+        bool first = true;
+        result = withFolders([&] {
+            const platform::SourceFacts* known = first ? &facts : nullptr;
+            first = false;
+            return platform::RenameToFreeName(source, destFolder, names, known);
+        });
         if (result.outcome == TransferOutcome::Done) {
+            // A rename keeps the file as it was: the line needs no facts of its own.
+            const bool same = JobJournal::SameFile(JobJournal::IdentityOf(result.copied), before);
+            journal_.Done(seq, destFolder + result.newName,
+                          same ? JobJournal::Identity{} : JobJournal::IdentityOf(result.copied));
             Moved(row, sourceFolder, name, destFolder, result.newName);
             return Item::Ok;
         }
@@ -223,6 +306,7 @@ JobRun::Item JobRun::MoveOrCopyFile(std::size_t row, const std::string& sourceFo
             // Another file system: copy now, remove the source once its batch is on disk.
             result = copy();
             if (result.outcome == TransferOutcome::Done) {
+                journal_.Done(seq, destFolder + result.newName, IdentityAt(destFolder + result.newName));
                 if (batch_.empty()) batchStart_ = Clock::now();
                 batch_.push_back({row, sourceFolder, name, destFolder, result.newName,
                                   result.copied, job.LeaveBehind});
@@ -235,6 +319,7 @@ JobRun::Item JobRun::MoveOrCopyFile(std::size_t row, const std::string& sourceFo
         result = withFolders(copy);
         if (result.outcome == TransferOutcome::Done) {
             const std::string newPath = destFolder + result.newName;
+            journal_.Done(seq, newPath, IdentityAt(newPath));
             host_.SetStatus(std::string(JobTexts::kSettingTimes) + newPath);
             AddLogEntry("Copied", source, newPath);
             return Item::Ok;
@@ -325,7 +410,9 @@ void JobRun::CreateNecessaryFolders(const std::string& root, const std::string& 
     for (const std::string& level : levels) {
         if (IsFolder(level)) continue;
         host_.SetStatus("Creating " + level);
+        const std::uint64_t seq = journal_.Begin(Action::MakeFolder, level, {}, {});
         if (platform::MakeOneFolder(level) != 0) break; // the copy then fails and says why
+        journal_.Done(seq, level, IdentityAt(level));
         host_.SetStatus(level + " created, continuing...");
     }
     host_.SetStatus(JobTexts::kCreatedFolders);
@@ -346,13 +433,19 @@ void JobRun::LeaveBehindFor(LeaveBehindKind leave, const std::string& sourceFold
     std::string_view note;
     std::string where;
     if (leave == LeaveBehindKind::Shortcut) {
-        outcome = mShellLink::LeaveShortcut(ledger_, sourceFolder, name, newName, destFolder);
         note = JobTexts::kShortcutNotLeft;
         where = sourceFolder + mShellLink::ShortcutName(name);
+        const std::uint64_t seq = journal_.Begin(Action::LeaveBehind, where, {}, {}, "shortcut");
+        outcome = mShellLink::LeaveShortcut(ledger_, sourceFolder, name, newName, destFolder);
+        if (outcome == LeaveOutcome::Created || outcome == LeaveOutcome::ReplacedOwn)
+            journal_.Done(seq, where, IdentityAt(where));
     } else if (leave == LeaveBehindKind::InfoFile) {
-        outcome = mJobHTML::WriteInfoFile(ledger_, name, destFolder + newName, sourceFolder, "Copied");
         note = JobTexts::kInfoFileNotLeft;
         where = sourceFolder + name + ".htm";
+        const std::uint64_t seq = journal_.Begin(Action::LeaveBehind, where, {}, {}, "info");
+        outcome = mJobHTML::WriteInfoFile(ledger_, name, destFolder + newName, sourceFolder, "Copied");
+        if (outcome == LeaveOutcome::Created || outcome == LeaveOutcome::ReplacedOwn)
+            journal_.Done(seq, where, IdentityAt(where));
     }
     // A user's own file of that name is kept; the log says that nothing was left.
     if (outcome == LeaveOutcome::UsersFileKept) AddLogEntry(note, where, {});
@@ -398,6 +491,8 @@ void JobRun::CommitPending() {
         else
             unflushed.insert(st.st_dev);
     }
+    // The journal names every copy before any of their sources goes.
+    journal_.Flush();
     std::vector<PendingMove> batch;
     batch.swap(batch_);
     batchBytes_ = 0;

@@ -68,6 +68,10 @@ struct RunSummary {
     std::uint64_t failed = 0;
     bool cancelled = false; // ended at the cancel question
     mJobHTML::LogWriteResult log;
+    // The journal beside the log (same name, ".jsonl"); journalError is the
+    // error number when it could not be written (the run then has no undo).
+    std::string journalPath;
+    int journalError = 0;
 };
 
 // Runs every row of `rows` (in that order) that is not done and leaves each

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -545,8 +546,8 @@ TransferResult CopyToFreeName(const std::string& source, const std::string& dest
 }
 
 TransferResult RenameToFreeName(const std::string& source, const std::string& destFolder,
-                                const NameCandidates& names) {
-    const SourceFacts facts = ReadSourceFacts(source);
+                                const NameCandidates& names, const SourceFacts* known) {
+    const SourceFacts facts = known ? *known : ReadSourceFacts(source);
     if (facts.kind == SourceFacts::Kind::Missing) return Unreadable(facts);
     if (facts.kind == SourceFacts::Kind::Folder)
         return Outcome(TransferOutcome::SourceIsFolder, 0, facts);
@@ -579,6 +580,28 @@ int RemoveCopiedSource(const std::string& source, const SourceFacts& copied) {
     if (now.kind == SourceFacts::Kind::Missing) return now.error;
     if (!SameState(now, copied)) return ESTALE;
     return ::unlink(source.c_str()) == 0 ? 0 : errno;
+}
+
+bool SameBytes(const std::string& a, const std::string& b) {
+    Descriptor one(::open(a.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK));
+    Descriptor two(::open(b.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK));
+    if (!one.valid() || !two.valid()) return false;
+    struct stat s1, s2;
+    if (::fstat(one.get(), &s1) != 0 || ::fstat(two.get(), &s2) != 0) return false;
+    if (!S_ISREG(s1.st_mode) || !S_ISREG(s2.st_mode) || s1.st_size != s2.st_size) return false;
+    std::vector<char> x(1 << 16), y(1 << 16);
+    for (;;) {
+        const ssize_t n = ::read(one.get(), x.data(), x.size());
+        if (n < 0) return false;
+        if (n == 0) return ::read(two.get(), y.data(), 1) == 0;
+        ssize_t got = 0;
+        while (got < n) {
+            const ssize_t m = ::read(two.get(), y.data() + got, std::size_t(n - got));
+            if (m <= 0) return false;
+            got += m;
+        }
+        if (std::memcmp(x.data(), y.data(), std::size_t(n)) != 0) return false;
+    }
 }
 
 int SyncFileSystemOf(const std::string& path) {

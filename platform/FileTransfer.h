@@ -98,14 +98,21 @@ inline constexpr std::uint64_t kMaxNameAttempts = 1'000'000;
 // Moves `source` into `destFolder` under the first free name of `names` by a
 // rename that never replaces anything. CrossDevice when the two lie on
 // different file systems: nothing was changed, and the caller copies.
+// `known`: the source's facts, read by the caller just before (saves a
+// second lstat); else they are read here.
 [[nodiscard]] TransferResult RenameToFreeName(const std::string& source,
                                               const std::string& destFolder,
-                                              const NameCandidates& names);
+                                              const NameCandidates& names,
+                                              const SourceFacts* known = nullptr);
 
 // Removes the source of a finished copy, only while it is still the file that
 // was copied (same device, inode, size, modification and change time).
 // 0, or the error number (ESTALE when the file is no longer the one copied).
 [[nodiscard]] int RemoveCopiedSource(const std::string& source, const SourceFacts& copied);
+
+// Whether two regular files hold the same bytes (false when either cannot
+// be read).
+[[nodiscard]] bool SameBytes(const std::string& a, const std::string& b);
 
 // Flushes the file system that holds `path` to disk (syncfs). 0 or errno.
 [[nodiscard]] int SyncFileSystemOf(const std::string& path);

@@ -25,6 +25,7 @@ QT_FREE = [
     "ops/KesJob.*", "ops/mKesJobs.*", "ops/JobTexts.*", "ops/mKestraneAction.*",
     "platform/WholeFileWriter.*", "platform/ShellLinkWriter.*",
     "ops/LeaveBehinds.*", "ops/mJobHTML.*", "ops/mShellLink.*",
+    "ops/JobJournal.*", "ops/JobUndo.*",
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)

@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QStringList>
 
+#include <csignal>
 #include <functional>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace kes::test {
@@ -34,6 +36,29 @@ inline CliRun RunCli(const QStringList& args, std::function<void()> inChild = {}
     for (const QString& a : args)
         raw.push_back(a.toLatin1().toStdString());
     return RunRaw(QFile::encodeName(CliPath()).toStdString(), raw, inChild);
+}
+
+// Starts kestrane-cli with `args` (its standard output to /dev/null), waits
+// until `ready()` holds (at most about ten seconds) and kills it with SIGKILL.
+// Returns the wait status.
+inline int KillCliWhen(const std::vector<std::string>& args, const std::function<bool()>& ready) {
+    const std::string program = QFile::encodeName(CliPath()).toStdString();
+    std::vector<std::string> all{program};
+    all.insert(all.end(), args.begin(), args.end());
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::vector<char*> argv;
+        for (const std::string& a : all) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        if (!::freopen("/dev/null", "w", stdout)) ::_exit(126);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    for (int i = 0; i < 5000 && !ready(); ++i) ::usleep(2000);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return status;
 }
 
 } // namespace kes::test

@@ -117,8 +117,11 @@ TEST(JobCli, ARunPrintsItsSummaryAndWritesTheLog) {
     const CliRun run = RunCli({"job", Arg(src), "--move", "--target", Arg(target), "--structure",
                                "collapse", "--log-dir", Arg(logs)});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    // The log and, beside it, its journal of the same name.
     const std::vector<std::string> logNames = NamesIn(logs);
-    ASSERT_EQ(logNames.size(), 1u);
+    ASSERT_EQ(logNames.size(), 2u);
+    ASSERT_TRUE(logNames[0].ends_with(".htm"));
+    EXPECT_EQ(logNames[1], logNames[0].substr(0, logNames[0].size() - 4) + ".jsonl");
     EXPECT_EQ(run.out.toStdString(), "2 done, 0 failed, log: " + logs + "/" + logNames[0] + "\n");
     EXPECT_EQ(NamesIn(target), (std::vector<std::string>{"Copy (1) of report.doc", "report.doc"}));
     EXPECT_EQ(LogOperations(logs + "/" + logNames[0]).at("Moved"), 2);
@@ -163,8 +166,11 @@ TEST(JobCli, TheLogsLinksOpenEachFileWhateverItsName) {
     const std::string logs = dir / "logs";
     const CliRun run = RunCli({"job", Arg(src), "--copy", "--target", Arg(target), "--log-dir", Arg(logs)});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    // The log and, beside it, its journal of the same name.
     const std::vector<std::string> logNames = NamesIn(logs);
-    ASSERT_EQ(logNames.size(), 1u);
+    ASSERT_EQ(logNames.size(), 2u);
+    ASSERT_TRUE(logNames[0].ends_with(".htm"));
+    EXPECT_EQ(logNames[1], logNames[0].substr(0, logNames[0].size() - 4) + ".jsonl");
     const std::string log = ReadFile(logs + "/" + logNames[0]);
     ASSERT_EQ(log.rfind("\xEF\xBB\xBF<html>\r\n", 0), 0u);
     std::vector<std::string> opened;
@@ -192,67 +198,24 @@ TEST(JobCli, TheLogsLinksOpenEachFileWhateverItsName) {
     EXPECT_NE(log.find("x&amp;y.txt"), std::string::npos);
 }
 
-// The checksum of every file below `folder`, by its path below it.
-std::map<std::string, QByteArray> Checksums(const std::string& folder) {
-    std::map<std::string, QByteArray> sums;
-    for (const std::string& name : NamesIn(folder))
-        sums[name] = QCryptographicHash::hash(QByteArray::fromStdString(ReadFile(folder + "/" + name)),
-                                              QCryptographicHash::Sha256);
-    return sums;
-}
-
-// A tmpfs of its own at `at`, seen by this process and its children only.
-// False when that is not possible (not root).
-bool MountPrivateTmpfs(const std::string& at) {
-    if (::getuid() != 0 || ::unshare(CLONE_NEWNS) != 0) return false;
-    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
-    MakeFolders(at);
-    return ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=512m") == 0;
-}
-
 TEST(JobCli, AKilledMoveLosesNoFile) {
     REQUIRE_JOB_CLI();
     // Across file systems where a tmpfs can be mounted (copy, flush, remove), else
     // renames within one.
     JobTempDir dir;
-    const bool tmpfs = MountPrivateTmpfs(dir / "tmpfs");
-    if (!tmpfs) std::fprintf(stderr, "no tmpfs of its own: the move stays within one file system\n");
-    struct Unmount {
-        std::string at;
-        ~Unmount() {
-            if (!at.empty()) ::umount2(at.c_str(), MNT_DETACH);
-        }
-    } unmount{tmpfs ? dir / "tmpfs" : std::string()};
-    const std::string src = dir / (tmpfs ? "tmpfs/src" : "src");
+    const CrossSource source(dir);
+    const std::string& src = source.path();
     const int files = 3000;
-    for (int i = 0; i < files; ++i)
-        WriteFile(src + "/f" + std::to_string(i), std::string(40000 + i, char('a' + i % 26)));
     // Some names already taken at the target: those files take "Copy (1) of" names.
     const std::string target = dir / "target";
-    for (int i = 0; i < files; i += 100)
-        WriteFile(target + "/f" + std::to_string(i), "taken");
+    MakeKillTestFiles(src, target, files);
     const auto before = Checksums(src);
     const auto taken = Checksums(target);
 
-    const std::string program = QFile::encodeName(CliPath()).toStdString();
-    const std::vector<std::string> args{program, "job", src, "--move", "--target", target,
-                                        "--structure", "collapse", "--log-dir", dir / "logs"};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::freopen("/dev/null", "w", stdout);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
-    }
     // Kill it once it is well under way.
-    for (int i = 0; i < 2000 && NamesIn(target).size() < std::size_t(files / 3); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    const int status = KillCliWhen({"job", src, "--move", "--target", target, "--structure", "collapse",
+                                    "--log-dir", dir / "logs"},
+                                   [&] { return NamesIn(target).size() >= std::size_t(files / 3); });
     ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before it was killed";
 
     const auto left = Checksums(src);

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QCryptographicHash>
+
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,6 +20,8 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <unistd.h>
 #include <vector>
 
@@ -104,6 +109,58 @@ inline std::map<std::string, int> LogOperations(const std::string& logPath) {
         ++count[text.substr(start, text.find("</b>", start) - start)];
     }
     return count;
+}
+
+// The checksum of every file below `folder`, by its path below it.
+inline std::map<std::string, QByteArray> Checksums(const std::string& folder) {
+    std::map<std::string, QByteArray> sums;
+    for (const std::string& name : NamesIn(folder))
+        sums[name] = QCryptographicHash::hash(QByteArray::fromStdString(ReadFile(folder + "/" + name)),
+                                              QCryptographicHash::Sha256);
+    return sums;
+}
+
+// A tmpfs of its own at `at`, seen by this process and its children only.
+// False when that is not possible (not root).
+inline bool MountPrivateTmpfs(const std::string& at) {
+    if (::getuid() != 0 || ::unshare(CLONE_NEWNS) != 0) return false;
+    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+    MakeFolders(at);
+    return ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=512m") == 0;
+}
+
+// Detaches a mount made by MountPrivateTmpfs (nothing for an empty path).
+struct Unmount {
+    std::string at;
+    ~Unmount() {
+        if (!at.empty()) ::umount2(at.c_str(), MNT_DETACH);
+    }
+};
+
+// The source folder of a test that crosses file systems: on a tmpfs of its
+// own where one can be mounted (as root), else on the disk beside the rest.
+class CrossSource {
+public:
+    explicit CrossSource(const JobTempDir& dir)
+        : tmpfs_(MountPrivateTmpfs(dir / "tmpfs")), unmount_{tmpfs_ ? dir / "tmpfs" : std::string()},
+          path_(dir / (tmpfs_ ? "tmpfs/src" : "src")) {
+        if (!tmpfs_) std::fprintf(stderr, "no tmpfs of its own: the files stay within one file system\n");
+    }
+    [[nodiscard]] const std::string& path() const { return path_; }
+
+private:
+    bool tmpfs_;
+    Unmount unmount_;
+    std::string path_;
+};
+
+// The files of a test that kills a run: `files` files of about 40 KB in
+// `src`, and every hundredth of their names already taken in `target`.
+inline void MakeKillTestFiles(const std::string& src, const std::string& target, int files) {
+    for (int i = 0; i < files; ++i)
+        WriteFile(src + "/f" + std::to_string(i), std::string(40000 + i, char('a' + i % 26)));
+    for (int i = 0; i < files; i += 100)
+        WriteFile(target + "/f" + std::to_string(i), "taken");
 }
 
 } // namespace kes::test

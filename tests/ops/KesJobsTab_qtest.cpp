@@ -118,7 +118,7 @@ private:
 
 QStringList LogFiles() {
     const QDir logs(QFile::decodeName(QByteArray::fromStdString(mRegistry::GetLogPath())));
-    return logs.entryList({"KESAction_*"}, QDir::Files);
+    return logs.entryList({"KESAction_*.htm"}, QDir::Files);
 }
 
 QString Cell(const JobListModel& jobs, int row, int column, int role = Qt::DisplayRole) {
