@@ -17,6 +17,7 @@ constexpr DialogContext kDialogContexts[] = {
     {"frmOptions", kHelpDefinedAreasSetup}, {"frmKestrane", kHelpKestraneOptions},
     {"frmEgTree", kHelpStructureExamples},  {"frmBusy", kHelpBusy},
     {"frmTip", kHelpTipOfTheDay},           {"frmAbout", kHelpAbout},
+    {"frmUndoJob", kHelpUndoJob},
 };
 
 bool IsPlainPageName(const QString& page) {

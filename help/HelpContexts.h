@@ -23,6 +23,7 @@ enum HelpContext : int {
     kHelpBusy = 1014,              // frmBusy
     kHelpTipOfTheDay = 1015,       // frmTip
     kHelpAbout = 1016,             // frmAbout
+    kHelpUndoJob = 1030,           // frmUndoJob
 };
 
 // The context number of a dialog by its class name without namespace

@@ -12,6 +12,7 @@
 #include "help/frmTip.h"
 #include "ops/frmEgTree.h"
 #include "ops/frmKestrane.h"
+#include "ops/frmUndoJob.h"
 #include "help/HelpContexts.h"
 #include "help/frmHelp.h"
 #include "help/mHelp.h"
@@ -49,10 +50,6 @@ QString Page(const QString& title) {
     return "<html><body><h1>" + title + "</h1></body></html>";
 }
 
-// The pages that the shipped table and the contents name but another piece
-// of work delivers: their rows and links are checked once the page is there.
-// Until then the link does nothing and the context opens the contents.
-const QStringList kPagesDeliveredSeparately = {"undo.html"};
 
 QString ShippedFolder() {
     help::SetHelpFolder({});
@@ -203,13 +200,11 @@ private slots:
         QVERIFY2(!folder.isEmpty(), "no help folder beside the program");
         const help::ContextTable table = help::ReadContextTable(folder + "/" + help::kContextTableName);
         QVERIFY(table.size() >= 10);
-        for (const char* dialog : {"frmOptions", "frmKestrane", "frmEgTree", "frmBusy", "frmTip", "frmAbout"}) {
+        for (const char* dialog : {"frmOptions", "frmKestrane", "frmEgTree", "frmBusy", "frmTip", "frmAbout", "frmUndoJob"}) {
             const int context = help::DialogHelpContext(dialog);
             QVERIFY2(context > 999 && table.contains(context), dialog);
         }
         for (auto it = table.cbegin(); it != table.cend(); ++it) {
-            if (!QFile::exists(folder + "/" + it.value()) && kPagesDeliveredSeparately.contains(it.value()))
-                continue;
             help::ShowHelp(nullptr, it.key());
             QCOMPARE(help::HelpWindow()->CurrentPage(), it.value());
         }
@@ -238,7 +233,6 @@ private slots:
                 const QString path = QUrl(address).path();
                 if (path.isEmpty()) continue; // a jump within the page
                 const QFileInfo target(QFileInfo(page).absolutePath() + "/" + path);
-                if (!target.exists() && kPagesDeliveredSeparately.contains(path)) continue;
                 if (!target.isFile() || !target.canonicalFilePath().startsWith(root))
                     broken << QFileInfo(page).fileName() + ": " + address;
                 linked << target.fileName();
@@ -372,6 +366,7 @@ private slots:
         QTest::newRow("structure examples") << "frmEgTree" << int(help::kHelpStructureExamples);
         QTest::newRow("Tip of the Day") << "frmTip" << int(help::kHelpTipOfTheDay);
         QTest::newRow("About box") << "frmAbout" << int(help::kHelpAbout);
+        QTest::newRow("Undo Kestrane Job") << "frmUndoJob" << int(help::kHelpUndoJob);
         QTest::newRow("busy dialog, modal") << "frmBusy" << int(help::kHelpBusy);
     }
     void dialogF1OpensItsPage() {
@@ -420,6 +415,8 @@ private slots:
             if (dialog == "frmEgTree") d = std::make_unique<ops::frmEgTree>(&w);
             if (dialog == "frmTip") d = std::make_unique<help::frmTip>(&w, true);
             if (dialog == "frmAbout") d = std::make_unique<help::frmAbout>(&w);
+            QTemporaryDir logs;
+            if (dialog == "frmUndoJob") d = std::make_unique<ops::frmUndoJob>(&w, logs.path().toStdString());
             QVERIFY(d);
             d->show();
             QVERIFY(QTest::qWaitForWindowExposed(d.get()));
