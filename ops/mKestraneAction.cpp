@@ -272,12 +272,20 @@ JobRun::Item JobRun::MoveOrCopyFile(std::size_t row, const std::string& sourceFo
         }
         return r;
     };
-    const auto copy = [&] {
-        return platform::CopyToFreeName(source, destFolder, names, cancel_, Progress());
-    };
-
     // The journal's line goes out before the file is touched.
     const platform::SourceFacts facts = platform::ReadSourceFacts(source);
+    // A copy checks the file it opens against these facts (device and inode)
+    // and takes its own from the open file.
+    const auto copy = [&] {
+        return platform::CopyToFreeName(source, destFolder, names, cancel_, Progress(), false,
+                                        platform::CopyTemporary::Unnamed, &facts);
+    };
+    // The copy's line names the file that the copy made.
+    const auto copyDone = [&](std::uint64_t seq, const TransferResult& r, const std::string& newPath) {
+        journal_.Done(seq, newPath, r.made.kind == platform::SourceFacts::Kind::Missing
+                                        ? IdentityAt(newPath)
+                                        : JobJournal::IdentityOf(r.made));
+    };
     if (facts.kind == platform::SourceFacts::Kind::Folder) return HandleFolder(row, source, destFolder);
     const JobJournal::Identity before = JobJournal::IdentityOf(facts);
     const std::uint64_t seq =
@@ -306,7 +314,7 @@ JobRun::Item JobRun::MoveOrCopyFile(std::size_t row, const std::string& sourceFo
             // Another file system: copy now, remove the source once its batch is on disk.
             result = copy();
             if (result.outcome == TransferOutcome::Done) {
-                journal_.Done(seq, destFolder + result.newName, IdentityAt(destFolder + result.newName));
+                copyDone(seq, result, destFolder + result.newName);
                 if (batch_.empty()) batchStart_ = Clock::now();
                 batch_.push_back({row, sourceFolder, name, destFolder, result.newName,
                                   result.copied, job.LeaveBehind});
@@ -319,7 +327,7 @@ JobRun::Item JobRun::MoveOrCopyFile(std::size_t row, const std::string& sourceFo
         result = withFolders(copy);
         if (result.outcome == TransferOutcome::Done) {
             const std::string newPath = destFolder + result.newName;
-            journal_.Done(seq, newPath, IdentityAt(newPath));
+            copyDone(seq, result, newPath);
             host_.SetStatus(std::string(JobTexts::kSettingTimes) + newPath);
             AddLogEntry("Copied", source, newPath);
             return Item::Ok;

@@ -442,6 +442,10 @@ TransferResult CopyFile(const std::string& source, int folder, const std::string
 
     if (const int error = CopyAttributes(temp.fd(), written, facts)) return Failure(error, facts);
     if (durable && ::fsync(temp.fd()) != 0) return Failure(errno, facts);
+    // The copy as it will stand under its name (the times as the file system
+    // keeps them), for callers that record what they made.
+    struct stat made;
+    if (::fstat(temp.fd(), &made) != 0) return Failure(errno, facts);
 
     for (std::uint64_t attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
         std::string name = names(attempt);
@@ -452,6 +456,7 @@ TransferResult CopyFile(const std::string& source, int folder, const std::string
         if (durable) SyncFolder(destFolder);
         TransferResult result = Outcome(TransferOutcome::Done, 0, facts);
         result.newName = std::move(name);
+        result.made = FactsOf(made);
         return result;
     }
     return Failure(EEXIST, facts);
@@ -524,8 +529,8 @@ SourceFacts ReadSourceFacts(const std::string& path) {
 TransferResult CopyToFreeName(const std::string& source, const std::string& destFolder,
                               const NameCandidates& names, const std::atomic<bool>& cancel,
                               const CopyProgress& progress, bool durable,
-                              CopyTemporary temporary) {
-    const SourceFacts facts = ReadSourceFacts(source);
+                              CopyTemporary temporary, const SourceFacts* known) {
+    const SourceFacts facts = known ? *known : ReadSourceFacts(source);
     switch (facts.kind) {
     case SourceFacts::Kind::Missing:
         return Unreadable(facts);

@@ -68,6 +68,8 @@ struct TransferResult {
     int error = 0;        // the error number of a failure (ENOSPC, EACCES, ...)
     std::string newName;  // the name the file got in the destination folder
     SourceFacts copied;   // the source as it was copied (or renamed)
+    SourceFacts made;     // a copied file as it stands under its new name
+                          // (Missing when not read: renames, links, failures)
 };
 
 // The temporary file a copy is written into. Unnamed: an O_TMPFILE file,
@@ -86,14 +88,16 @@ inline constexpr std::uint64_t kMaxNameAttempts = 1'000'000;
 // name. On any outcome but Done no new entry exists in the destination
 // folder and the source is untouched. A source that lstat cannot read for
 // another reason than its absence (EACCES on a parent, ...) is Failed with
-// that error.
+// that error. `known`: the source's facts, read by the caller just before
+// (saves a second lstat); else they are read here.
 [[nodiscard]] TransferResult CopyToFreeName(const std::string& source,
                                             const std::string& destFolder,
                                             const NameCandidates& names,
                                             const std::atomic<bool>& cancel,
                                             const CopyProgress& progress = {},
                                             bool durable = false,
-                                            CopyTemporary temporary = CopyTemporary::Unnamed);
+                                            CopyTemporary temporary = CopyTemporary::Unnamed,
+                                            const SourceFacts* known = nullptr);
 
 // Moves `source` into `destFolder` under the first free name of `names` by a
 // rename that never replaces anything. CrossDevice when the two lie on
