@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -69,6 +70,21 @@ struct Cursor {
     }
     ~Cursor() { Set(nullptr, -1); }
 };
+// Folders read by a worker that then waited on the disk, once it
+// blocked; the walk lets one more worker run for each (up to its most), as
+// an empty page cache leaves the threads waiting for the disk, not the
+// processor, and more requests in flight then finish sooner. This many
+// folders read in a row without waiting let one worker rest again, so a warm
+// walk runs on as many threads as there are processors.
+constexpr int kCalmFoldersPerRest = 32;
+
+// Context switches this thread made of its own accord (it waited: for the
+// disk, or for a lock).
+long VoluntarySwitches() {
+    rusage usage{};
+    return getrusage(RUSAGE_THREAD, &usage) == 0 ? usage.ru_nvcsw : 0;
+}
+
 // A folder with at least this many entries has their stats fetched by every
 // thread that is free, in chunks of kStatChunk entries.
 constexpr std::size_t kSharedStatFrom = 2048;
@@ -90,13 +106,22 @@ public:
         : visitor_(visitor), cancel_(cancel), rootFd_(rootFd), fileSystems_(fileSystems),
           descriptorBudget_(HeldDescriptorBudget()) {}
 
-    void Run(WalkFolder* root, unsigned threads, const WalkOptions& options) {
-        shareStats_ = options.statEveryEntry && threads > 1;
+    // Runs `threads` workers, and up to `mostThreads` while they wait on the
+    // disk.
+    void Run(WalkFolder* root, unsigned threads, unsigned mostThreads,
+             const WalkOptions& options) {
+        mostThreads = std::max(threads, mostThreads);
+        shareStats_ = options.statEveryEntry && mostThreads > 1;
         stack_.push_back(root);
-        std::vector<std::thread> workers;
-        workers.reserve(threads);
-        for (unsigned i = 0; i < threads; ++i)
-            workers.emplace_back([this] { WorkerLoop(); });
+        baseThreads_ = allowed_ = threads;
+        mostThreads_ = mostThreads;
+        adaptive_ = mostThreads > threads;
+        workers_.reserve(mostThreads);
+        {
+            std::lock_guard lock(mutex_);
+            for (unsigned i = 0; i < threads; ++i)
+                Start();
+        }
         {
             std::unique_lock lock(mutex_);
             while (!finished_) {
@@ -108,20 +133,52 @@ public:
                 }
             }
         }
-        for (auto& w : workers)
+        // No worker starts another once the walk is finished.
+        for (auto& w : workers_)
             w.join();
         if (options.onTick) options.onTick();
     }
 
 private:
-    void WorkerLoop() {
+    // Starts the next worker; the mutex is held.
+    void Start() {
+        const auto index = static_cast<unsigned>(workers_.size());
+        workers_.emplace_back([this, index] { WorkerLoop(index); });
+    }
+
+    // After a folder was read (the mutex is held): one more worker when the
+    // reader waited, one less after a run of folders read without waiting.
+    void Adapt(bool waited) {
+        if (waited) {
+            calm_ = 0;
+            if (allowed_ >= mostThreads_) return;
+            ++allowed_;
+            if (workers_.size() < allowed_)
+                Start();
+            else
+                workCv_.notify_all(); // a resting worker goes back to work
+        } else if (++calm_ >= kCalmFoldersPerRest) {
+            calm_ = 0;
+            if (allowed_ > baseThreads_) {
+                --allowed_;
+                workCv_.notify_all(); // the resting one may leave folders for the others
+            }
+        }
+    }
+
+    void WorkerLoop(unsigned index) {
         FolderListing listing;
         std::vector<WalkFolder*> found;
         Cursor cursor;
         std::unique_lock lock(mutex_);
         for (;;) {
-            workCv_.wait(lock,
-                         [this] { return !jobs_.empty() || !stack_.empty() || active_ == 0; });
+            // A worker past the number allowed rests until the disk is slow
+            // again or the walk is over.
+            workCv_.wait(lock, [this, index] {
+                return finished_ || (index < allowed_ && (!jobs_.empty() || !stack_.empty() ||
+                                                          active_ == 0));
+            });
+            if (finished_) return;
             if (!jobs_.empty()) { // a folder's owner waits for its stats: help first
                 StatJob* job = jobs_.back();
                 ++job->helpers;
@@ -139,13 +196,18 @@ private:
             lock.unlock();
 
             found.clear();
-            if (folder->parent && cancel_.load(std::memory_order_relaxed))
+            bool waited = false;
+            if (folder->parent && cancel_.load(std::memory_order_relaxed)) {
                 ReleaseParent(*folder);
-            else
+            } else {
+                const long switches = adaptive_ ? VoluntarySwitches() : 0;
                 Process(*folder, listing, found, cursor);
+                waited = adaptive_ && VoluntarySwitches() != switches;
+            }
             folder->finished.store(true, std::memory_order_release);
 
             lock.lock();
+            if (adaptive_) Adapt(waited);
             // The first subfolder goes on top, so each thread walks depth-first.
             stack_.insert(stack_.end(), found.rbegin(), found.rend());
             --active_;
@@ -388,9 +450,19 @@ private:
     std::vector<WalkFolder*> stack_; // folders waiting to be read; the top is read next
     unsigned active_ = 0;            // workers reading a folder
     bool finished_ = false;
+    std::vector<std::thread> workers_; // started as needed, joined at the end
+    unsigned baseThreads_ = 1;         // workers that never rest
+    unsigned mostThreads_ = 1;
+    unsigned allowed_ = 1; // workers with a lower index may take a folder
+    int calm_ = 0;         // folders read in a row without waiting
+    bool adaptive_ = false;
 };
 
 } // namespace
+
+// The most workers a walk of the default thread count grows to while they
+// wait on the disk.
+constexpr unsigned kMostWalkThreads = 16;
 
 unsigned DefaultWalkThreads() {
     return std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
@@ -413,7 +485,10 @@ std::unique_ptr<WalkFolder> WalkTree(const std::string& rootPath, FolderVisitor&
         root->outcome = FolderOutcome::Virtual;
     } else {
         Walker walker(visitor, cancel, rootFd, fileSystems);
-        walker.Run(root.get(), options.threads ? options.threads : DefaultWalkThreads(), options);
+        if (options.threads)
+            walker.Run(root.get(), options.threads, options.threads, options);
+        else
+            walker.Run(root.get(), DefaultWalkThreads(), kMostWalkThreads, options);
     }
     close(rootFd);
     return root;

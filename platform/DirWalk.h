@@ -1,7 +1,8 @@
 #pragma once
 // The directory walk that the folder scan and the file search share.
 //
-// The walk reads a tree with a few worker threads (one folder per task) and
+// The walk reads a tree with a few worker threads (one folder per task; more
+// while they wait on the disk rather than the processor) and
 // builds a tree of WalkFolder nodes whose children keep the order in which
 // the file system returned them; so an engine that visits the finished tree
 // depth-first sees the same order whatever the thread timing was.
@@ -91,7 +92,10 @@ public:
 };
 
 struct WalkOptions {
-    unsigned threads = 0; // 0: one per processor, at least 2
+    // 0: one per processor, at least 2, and more (up to 16) while they wait
+    // on the disk (see "Cold disks" in docs/platform-notes.md); else exactly
+    // this many.
+    unsigned threads = 0;
     // The visitor needs the stat of every entry (the folder scan does; a
     // search by name does not). The walk then shares the stats of a large
     // folder among its threads, so that one huge folder does not leave the

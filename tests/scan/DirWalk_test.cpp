@@ -21,6 +21,7 @@
 #include <mutex>
 #include <set>
 #include <sstream>
+#include <thread>
 
 using kes::platform::FolderListing;
 using kes::platform::FolderOutcome;
@@ -321,6 +322,124 @@ TEST(DirWalk, CancelStopsBeforeTheNextFolder) {
     count(*root);
     EXPECT_EQ(read, 5);
     EXPECT_GT(pending, 0);
+}
+
+// Far more threads than cores, and than folders at the top levels, as the
+// walk runs when the disk is cold: a tree deeper and wider than the thread
+// count gives the same rows in the same order and the exact totals as one
+// thread; workers that wait make the default walk take on more threads; a
+// cancel stops it with at most one folder per thread still read after it,
+// every folder finished and no descriptor left open.
+TEST(DirWalk, ManyThreadsOnADeepWideTreeKeepOrderTotalsAndCancel) {
+    constexpr unsigned kThreads = 24;
+    constexpr int kDepth = 40;   // deeper than kThreads
+    constexpr int kBottom = 60;  // wider than kThreads
+    TempTree t;
+    std::uint64_t sum = 0, files = 0, folders = 0;
+    const auto file = [&](const std::string& rel, std::uint64_t size) {
+        t.File(rel, size);
+        sum += size;
+        ++files;
+    };
+    for (const std::string top : {"left", "right"}) { // two folders for 24 threads
+        std::string rel = top;
+        for (int d = 0; d < kDepth; ++d) {
+            t.Dir(rel + "/side");
+            file(rel + "/side/f", 1000 + d);
+            file(rel + "/own", static_cast<std::uint64_t>(d) * 3 + (top == "left"));
+            folders += 2;
+            rel += "/next";
+        }
+        for (int w = 0; w < kBottom; ++w) {
+            t.Dir(rel + "/w" + std::to_string(w));
+            file(rel + "/w" + std::to_string(w) + "/f", static_cast<std::uint64_t>(w) * 7 + 1);
+        }
+        folders += 1 + kBottom;
+    }
+
+    RecordingSink reference;
+    const auto one = Scan(t.Root(), reference, 1);
+    EXPECT_EQ(one.TotalBytes, sum);
+    EXPECT_EQ(one.FileCount, files);
+    EXPECT_EQ(one.FolderCount, folders);
+    ASSERT_EQ(reference.rows.size(), folders + 1);
+    for (unsigned threads : {kThreads, 64u, 0u}) {
+        RecordingSink sink;
+        const auto s = Scan(t.Root(), sink, threads);
+        EXPECT_EQ(Describe(s, sink.rows), Describe(one, reference.rows)) << "threads " << threads;
+    }
+
+    class CancelAfter : public kes::platform::FolderVisitor {
+    public:
+        CancelAfter(std::atomic<bool>& c, int n) : cancel(c), left(n) {}
+        void VisitFolder(WalkFolder&, FolderListing&) override {
+            ++visited;
+            if (--left == 0) cancel = true;
+        }
+        std::atomic<bool>& cancel;
+        std::atomic<int> left;
+        std::atomic<int> visited{0};
+    };
+    const auto openFds = [] {
+        std::size_t n = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd"))
+            ++n;
+        return n;
+    };
+    const std::size_t fdsBefore = openFds();
+
+    // Workers that wait (here in the visitor, as on a cold disk in the
+    // listing and its stats) make the walk of the default thread count
+    // take on more, and it still reads every folder and entry once.
+    class Waiting : public kes::platform::FolderVisitor {
+    public:
+        void VisitFolder(WalkFolder&, FolderListing& entries) override {
+            const int now = ++inside;
+            for (int most = mostInside; now > most && !mostInside.compare_exchange_weak(most, now);)
+                ;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::uint64_t own = 0;
+            for (std::size_t i = 0; i < entries.Size(); ++i)
+                if (entries.Kind(i) == kes::platform::EntryKind::File) own += entries.Stat(i)->size;
+            bytes += own;
+            ++folders;
+            --inside;
+        }
+        std::atomic<int> inside{0}, mostInside{0}, folders{0};
+        std::atomic<std::uint64_t> bytes{0};
+    };
+    Waiting waiting;
+    const std::atomic<bool> noCancel{false};
+    kes::platform::WalkTree(t.Root(), waiting, noCancel);
+    EXPECT_EQ(waiting.folders, static_cast<int>(folders) + 1);
+    EXPECT_EQ(waiting.bytes, sum);
+    EXPECT_GT(waiting.mostInside, static_cast<int>(kes::platform::DefaultWalkThreads()));
+    EXPECT_LE(waiting.mostInside, 16);
+
+    for (int cancelAt : {1, 30, 150}) {
+        std::atomic<bool> cancel{false};
+        CancelAfter visitor(cancel, cancelAt);
+        kes::platform::WalkOptions options;
+        options.threads = kThreads;
+        const auto root = kes::platform::WalkTree(t.Root(), visitor, cancel, options);
+        int read = 0, pending = 0, unfinished = 0, readUnderPending = 0;
+        std::function<void(const WalkFolder&)> count = [&](const WalkFolder& f) {
+            read += f.outcome == FolderOutcome::Read;
+            pending += f.outcome == FolderOutcome::Pending;
+            unfinished += !f.Finished();
+            for (const auto& c : f.children) {
+                readUnderPending += f.outcome != FolderOutcome::Read;
+                count(*c);
+            }
+        };
+        count(*root);
+        EXPECT_EQ(read, visitor.visited) << "cancel at " << cancelAt;
+        EXPECT_LE(read, cancelAt - 1 + static_cast<int>(kThreads)) << "cancel at " << cancelAt;
+        EXPECT_GT(pending, 0) << "cancel at " << cancelAt;
+        EXPECT_EQ(unfinished, 0) << "cancel at " << cancelAt;
+        EXPECT_EQ(readUnderPending, 0) << "cancel at " << cancelAt;
+    }
+    EXPECT_EQ(openFds(), fdsBefore);
 }
 
 // A generated tree (links, hard links, odd names, a file over 4 GiB) checked
