@@ -70,8 +70,8 @@ struct Cursor {
     }
     ~Cursor() { Set(nullptr, -1); }
 };
-// Folders read by a worker that then waited on the disk, once it
-// blocked; the walk lets one more worker run for each (up to its most), as
+// For each folder whose reader waited (on the disk, when it is cold) the
+// walk lets one more worker run (up to MostWalkThreads()), as
 // an empty page cache leaves the threads waiting for the disk, not the
 // processor, and more requests in flight then finish sooner. This many
 // folders read in a row without waiting let one worker rest again, so a warm
@@ -460,12 +460,15 @@ private:
 
 } // namespace
 
-// The most workers a walk of the default thread count grows to while they
-// wait on the disk.
-constexpr unsigned kMostWalkThreads = 16;
-
 unsigned DefaultWalkThreads() {
     return std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
+}
+
+// On a cold disk 16 threads read a tree about a tenth faster than 8 on two
+// processors, but each thread adds about 1.5 MB to the peak memory of a
+// large scan (its allocator arena and listing room).
+unsigned MostWalkThreads() {
+    return std::max(DefaultWalkThreads(), 8u);
 }
 
 std::unique_ptr<WalkFolder> WalkTree(const std::string& rootPath, FolderVisitor& visitor,
@@ -488,7 +491,7 @@ std::unique_ptr<WalkFolder> WalkTree(const std::string& rootPath, FolderVisitor&
         if (options.threads)
             walker.Run(root.get(), options.threads, options.threads, options);
         else
-            walker.Run(root.get(), DefaultWalkThreads(), kMostWalkThreads, options);
+            walker.Run(root.get(), DefaultWalkThreads(), MostWalkThreads(), options);
     }
     close(rootFd);
     return root;

@@ -92,7 +92,7 @@ public:
 };
 
 struct WalkOptions {
-    // 0: one per processor, at least 2, and more (up to 16) while they wait
+    // 0: one per processor, at least 2, and more (MostWalkThreads()) while they wait
     // on the disk (see "Cold disks" in docs/platform-notes.md); else exactly
     // this many.
     unsigned threads = 0;
@@ -115,5 +115,8 @@ std::unique_ptr<WalkFolder> WalkTree(const std::string& rootPath, FolderVisitor&
                                      const WalkOptions& options = {});
 
 unsigned DefaultWalkThreads();
+// The most threads a walk of the default count runs while they wait on the
+// disk: 8, or one per processor where there are more.
+unsigned MostWalkThreads();
 
 } // namespace kes::platform

@@ -37,6 +37,27 @@ using kes::testing::TempTree;
 
 namespace {
 
+// The descriptors this process has open.
+std::size_t OpenDescriptors() {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++n;
+    return n;
+}
+
+// A visitor that sets `cancel` at the n-th folder it is given.
+class CancelAfter : public kes::platform::FolderVisitor {
+public:
+    CancelAfter(std::atomic<bool>& c, int n) : cancel(c), left(n) {}
+    void VisitFolder(WalkFolder&, FolderListing&) override {
+        ++visited;
+        if (--left == 0) cancel = true;
+    }
+    std::atomic<bool>& cancel;
+    std::atomic<int> left;
+    std::atomic<int> visited{0};
+};
+
 TEST(DirWalk, SymbolicLinksAreFilesOfTheirOwnSizeAndNeverFollowed) {
     TempTree t;
     t.Dir("sub");
@@ -244,13 +265,7 @@ TEST(DirWalk, DeepAndWideTreeIsReadCompletelyWithoutLeakingDescriptors) {
         t.File(base + (order[0] == "a" ? "b" : "a") + "/f", 1);
         rel = base + order[0];
     }
-    const auto openFds = [] {
-        std::size_t n = 0;
-        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd"))
-            ++n;
-        return n;
-    };
-    const std::size_t before = openFds();
+    const std::size_t before = OpenDescriptors();
     for (unsigned threads : {1u, 2u}) {
         RecordingSink sink;
         const auto s = Scan(t.Root(), sink, threads);
@@ -259,7 +274,7 @@ TEST(DirWalk, DeepAndWideTreeIsReadCompletelyWithoutLeakingDescriptors) {
         EXPECT_EQ(s.TotalBytes, static_cast<std::uint64_t>(kLevels));
         EXPECT_EQ(s.FileCount, static_cast<std::uint64_t>(kLevels));
     }
-    EXPECT_EQ(openFds(), before);
+    EXPECT_EQ(OpenDescriptors(), before);
 }
 
 // A folder large enough that its stats are shared among the threads sums
@@ -295,17 +310,6 @@ TEST(DirWalk, CancelStopsBeforeTheNextFolder) {
     TempTree t;
     for (int i = 0; i < 20; ++i)
         t.Dir("d" + std::to_string(i) + "/inner");
-    class CancelAfter : public kes::platform::FolderVisitor {
-    public:
-        CancelAfter(std::atomic<bool>& c, int n) : cancel(c), left(n) {}
-        void VisitFolder(WalkFolder&, FolderListing&) override {
-            ++visited;
-            if (--left == 0) cancel = true;
-        }
-        std::atomic<bool>& cancel;
-        std::atomic<int> left;
-        std::atomic<int> visited{0};
-    };
     std::atomic<bool> cancel{false};
     CancelAfter visitor(cancel, 5);
     kes::platform::WalkOptions options;
@@ -369,24 +373,7 @@ TEST(DirWalk, ManyThreadsOnADeepWideTreeKeepOrderTotalsAndCancel) {
         EXPECT_EQ(Describe(s, sink.rows), Describe(one, reference.rows)) << "threads " << threads;
     }
 
-    class CancelAfter : public kes::platform::FolderVisitor {
-    public:
-        CancelAfter(std::atomic<bool>& c, int n) : cancel(c), left(n) {}
-        void VisitFolder(WalkFolder&, FolderListing&) override {
-            ++visited;
-            if (--left == 0) cancel = true;
-        }
-        std::atomic<bool>& cancel;
-        std::atomic<int> left;
-        std::atomic<int> visited{0};
-    };
-    const auto openFds = [] {
-        std::size_t n = 0;
-        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd"))
-            ++n;
-        return n;
-    };
-    const std::size_t fdsBefore = openFds();
+    const std::size_t fdsBefore = OpenDescriptors();
 
     // Workers that wait (here in the visitor, as on a cold disk in the
     // listing and its stats) make the walk of the default thread count
@@ -414,7 +401,7 @@ TEST(DirWalk, ManyThreadsOnADeepWideTreeKeepOrderTotalsAndCancel) {
     EXPECT_EQ(waiting.folders, static_cast<int>(folders) + 1);
     EXPECT_EQ(waiting.bytes, sum);
     EXPECT_GT(waiting.mostInside, static_cast<int>(kes::platform::DefaultWalkThreads()));
-    EXPECT_LE(waiting.mostInside, 16);
+    EXPECT_LE(waiting.mostInside, static_cast<int>(kes::platform::MostWalkThreads()));
 
     for (int cancelAt : {1, 30, 150}) {
         std::atomic<bool> cancel{false};
@@ -439,7 +426,7 @@ TEST(DirWalk, ManyThreadsOnADeepWideTreeKeepOrderTotalsAndCancel) {
         EXPECT_EQ(unfinished, 0) << "cancel at " << cancelAt;
         EXPECT_EQ(readUnderPending, 0) << "cancel at " << cancelAt;
     }
-    EXPECT_EQ(openFds(), fdsBefore);
+    EXPECT_EQ(OpenDescriptors(), fdsBefore);
 }
 
 // A generated tree (links, hard links, odd names, a file over 4 GiB) checked
