@@ -468,7 +468,7 @@ unsigned DefaultWalkThreads() {
 // processors, but each thread adds about 1.5 MB to the peak memory of a
 // large scan (its allocator arena and listing room).
 unsigned MostWalkThreads() {
-    return std::max(DefaultWalkThreads(), 8u);
+    return std::max(2 * DefaultWalkThreads(), 8u);
 }
 
 std::unique_ptr<WalkFolder> WalkTree(const std::string& rootPath, FolderVisitor& visitor,

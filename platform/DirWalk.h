@@ -116,7 +116,7 @@ std::unique_ptr<WalkFolder> WalkTree(const std::string& rootPath, FolderVisitor&
 
 unsigned DefaultWalkThreads();
 // The most threads a walk of the default count runs while they wait on the
-// disk: 8, or one per processor where there are more.
+// disk: twice the default count, at least 8.
 unsigned MostWalkThreads();
 
 } // namespace kes::platform
