@@ -215,7 +215,9 @@ private:
                 finished_ = true;
                 workCv_.notify_all();
                 doneCv_.notify_all();
-            } else if (found.size() > 1) {
+            } else if (found.size() > 1 || (index >= allowed_ && !stack_.empty())) {
+                // More than this worker takes on, or it is to rest now while
+                // folders wait: the others must not sleep through them.
                 workCv_.notify_all();
             }
         }

@@ -380,11 +380,13 @@ TEST(DirWalk, ManyThreadsOnADeepWideTreeKeepOrderTotalsAndCancel) {
     // take on more, and it still reads every folder and entry once.
     class Waiting : public kes::platform::FolderVisitor {
     public:
-        void VisitFolder(WalkFolder&, FolderListing& entries) override {
+        explicit Waiting(std::uint32_t everyNthLevel) : every(everyNthLevel) {}
+        void VisitFolder(WalkFolder& folder, FolderListing& entries) override {
             const int now = ++inside;
             for (int most = mostInside; now > most && !mostInside.compare_exchange_weak(most, now);)
                 ;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (folder.depth % every == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
             std::uint64_t own = 0;
             for (std::size_t i = 0; i < entries.Size(); ++i)
                 if (entries.Kind(i) == kes::platform::EntryKind::File) own += entries.Stat(i)->size;
@@ -392,16 +394,25 @@ TEST(DirWalk, ManyThreadsOnADeepWideTreeKeepOrderTotalsAndCancel) {
             ++folders;
             --inside;
         }
+        const std::uint32_t every;
         std::atomic<int> inside{0}, mostInside{0}, folders{0};
         std::atomic<std::uint64_t> bytes{0};
     };
-    Waiting waiting;
     const std::atomic<bool> noCancel{false};
+    Waiting waiting(1);
     kes::platform::WalkTree(t.Root(), waiting, noCancel);
     EXPECT_EQ(waiting.folders, static_cast<int>(folders) + 1);
     EXPECT_EQ(waiting.bytes, sum);
     EXPECT_GT(waiting.mostInside, static_cast<int>(kes::platform::DefaultWalkThreads()));
     EXPECT_LE(waiting.mostInside, static_cast<int>(kes::platform::MostWalkThreads()));
+    // Waits now and then: the walk grows and shrinks again and again, and
+    // no worker that is sent to rest leaves folders unread (the walk ends).
+    for (std::uint32_t every : {5u, 9u, 13u, 17u, 23u, 29u, 37u}) {
+        Waiting sometimes(every);
+        kes::platform::WalkTree(t.Root(), sometimes, noCancel);
+        EXPECT_EQ(sometimes.folders, static_cast<int>(folders) + 1) << "waits every " << every;
+        EXPECT_EQ(sometimes.bytes, sum) << "waits every " << every;
+    }
 
     for (int cancelAt : {1, 30, 150}) {
         std::atomic<bool> cancel{false};
