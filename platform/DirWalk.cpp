@@ -77,6 +77,12 @@ struct Cursor {
 // folders read in a row without waiting let one worker rest again, so a warm
 // walk runs on as many threads as there are processors.
 constexpr int kCalmFoldersPerRest = 32;
+// A folder counts as waited on after this many waits while it was read.
+// When every entry is stat'ed, one wait alone is as often a lock another
+// thread held for a moment (warm, it cost a tenth more time to count it);
+// a walk that only lists folders makes too few calls per folder for that.
+constexpr long kWaitsOfASlowStatedFolder = 2;
+constexpr long kWaitsOfASlowListedFolder = 1;
 
 // Context switches this thread made of its own accord (it waited: for the
 // disk, or for a lock).
@@ -112,6 +118,8 @@ public:
              const WalkOptions& options) {
         mostThreads = std::max(threads, mostThreads);
         shareStats_ = options.statEveryEntry && mostThreads > 1;
+        waitsOfASlowFolder_ =
+            options.statEveryEntry ? kWaitsOfASlowStatedFolder : kWaitsOfASlowListedFolder;
         stack_.push_back(root);
         baseThreads_ = allowed_ = threads;
         mostThreads_ = mostThreads;
@@ -202,7 +210,7 @@ private:
             } else {
                 const long switches = adaptive_ ? VoluntarySwitches() : 0;
                 Process(*folder, listing, found, cursor);
-                waited = adaptive_ && VoluntarySwitches() != switches;
+                waited = adaptive_ && VoluntarySwitches() - switches >= waitsOfASlowFolder_;
             }
             folder->finished.store(true, std::memory_order_release);
 
@@ -458,6 +466,7 @@ private:
     unsigned allowed_ = 1; // workers with a lower index may take a folder
     int calm_ = 0;         // folders read in a row without waiting
     bool adaptive_ = false;
+    long waitsOfASlowFolder_ = 1;
 };
 
 } // namespace
