@@ -11,6 +11,7 @@
 #include "results/ResultListView.h"
 #include "scan/FolderSizeTab.h"
 #include "search/SearchTab.h"
+#include "support/SizedFile.h"
 #include "support/TempSettings.h"
 
 #include <QAbstractButton>
@@ -64,12 +65,6 @@ public:
 private:
     int& count_;
 };
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // The state a user can see: every shown widget's place, texts and marks,
 // the menus' items, the tab, and the two result lists' rows, checks and
@@ -190,9 +185,9 @@ void CommandsTest::initTestCase() {
     // No blinking caret: its repaints would look like a command's work.
     QApplication::setCursorFlashTime(0);
     QDir(tree_.path()).mkpath("sub/deeper");
-    writeFile(tree_.path() + "/a.txt", "alpha\n");
-    writeFile(tree_.path() + "/sub/b.txt", "beta\n");
-    writeFile(tree_.path() + "/sub/deeper/c.bin", QByteArray(3000, 'c'));
+    test::WriteFile(tree_.path() + "/a.txt", "alpha\n");
+    test::WriteFile(tree_.path() + "/sub/b.txt", "beta\n");
+    test::WriteFile(tree_.path() + "/sub/deeper/c.bin", QByteArray(3000, 'c'));
 }
 
 void CommandsTest::installSeams(Seen& seen) {

@@ -4,6 +4,7 @@
 #include "common/mRegistry.h"
 #include "help/TipList.h"
 #include "help/frmTip.h"
+#include "support/SizedFile.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempSettings.h"
 
@@ -23,12 +24,6 @@ using namespace kes;
 using help::frmTip;
 
 namespace {
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 QString StoredTips() {
     const mRegistry::QueryResult r =
@@ -173,7 +168,7 @@ void frmTipTest::startupFollowsTips() {
     test::TempSettings settings;
     if (!stored.isEmpty()) SetTips(stored.toStdString(), type);
     const QString file = files_.filePath("startup.txt");
-    WriteFile(file, "Only tip\r\n");
+    test::WriteFile(file, "Only tip\r\n");
     TipFileFor tipFile(file);
 
     frmExplorer w;
@@ -204,7 +199,7 @@ void frmTipTest::helpMenuAlwaysShows() {
     test::TempSettings settings;
     if (!stored.isEmpty()) SetTips(stored.toStdString(), mRegistry::REG_DWORD);
     const QString file = files_.filePath("menu.txt");
-    WriteFile(file, "Menu tip\r\n");
+    test::WriteFile(file, "Menu tip\r\n");
     TipFileFor tipFile(file);
 
     frmExplorer w;
@@ -226,7 +221,7 @@ void frmTipTest::helpMenuAlwaysShows() {
 void frmTipTest::threeLinesWithAnEmptyOne() {
     test::TempSettings settings;
     const QString file = files_.filePath("three.txt");
-    WriteFile(file, "First tip\r\n\r\nThird tip\r\n");
+    test::WriteFile(file, "First tip\r\n\r\nThird tip\r\n");
     TipFileFor tipFile(file);
     // Opening draws once, then Next Tip draws each of the three thirds.
     ScriptedRandom random{0.9, 0.1, 0.5, 0.9};
@@ -288,7 +283,7 @@ void frmTipTest::noTipToDraw() {
     QFETCH(bool, loaded);
     test::TempSettings settings;
     const QString file = name.isEmpty() ? QString() : files_.filePath(name);
-    if (create) WriteFile(file, "");
+    if (create) test::WriteFile(file, "");
     ScriptedRandom random{0.5, 0.5};
     frmTip tip(nullptr, false);
     // Form_Load reads the tip file set for it; LoadTips is tried directly too.
@@ -322,7 +317,7 @@ void frmTipTest::checkBoxWritesAtOnce() {
     test::TempSettings settings;
     if (!stored.isEmpty()) SetTips(stored.toStdString(), mRegistry::REG_DWORD);
     const QString file = files_.filePath("check.txt");
-    WriteFile(file, "Tip\r\n");
+    test::WriteFile(file, "Tip\r\n");
     TipFileFor tipFile(file);
     frmTip tip(nullptr, true);
     QVERIFY(tip.Form_Load());

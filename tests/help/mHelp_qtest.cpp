@@ -17,6 +17,7 @@
 #include "help/frmHelp.h"
 #include "help/mHelp.h"
 #include "platform/ShellOpen.h"
+#include "support/SizedFile.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempSettings.h"
 
@@ -39,12 +40,6 @@ using namespace kes;
 using help::frmHelp;
 
 namespace {
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 QString Page(const QString& title) {
     return "<html><body><h1>" + title + "</h1></body></html>";
@@ -113,8 +108,8 @@ private slots:
         QDir(f).mkpath("sub");
         for (const char* name : {"default.html", "first.html", "second.htm", "large.html", "other.html",
                                  "sub/deep.html", "third.html", "notes.txt", "low.html", "eight.html"})
-            WriteFile(f + "/" + name, Page(name).toUtf8());
-        WriteFile(f + "/" + help::kContextTableName,
+            test::WriteFile(f + "/" + name, Page(name).toUtf8());
+        test::WriteFile(f + "/" + help::kContextTableName,
                   "# number page\n"
                   "1000 first.html\r\n"
                   "\n"
@@ -177,10 +172,10 @@ private slots:
     // folder changes, and the text of a missing one in between.
     void helpFolderChangesBetweenCalls() {
         QTemporaryDir a, b;
-        WriteFile(a.path() + "/default.html", Page("Contents A").toUtf8());
-        WriteFile(a.path() + "/" + help::kContextTableName, "1000 first.html\n");
-        WriteFile(a.path() + "/first.html", Page("First A").toUtf8());
-        WriteFile(b.path() + "/default.html", Page("Contents B").toUtf8());
+        test::WriteFile(a.path() + "/default.html", Page("Contents A").toUtf8());
+        test::WriteFile(a.path() + "/" + help::kContextTableName, "1000 first.html\n");
+        test::WriteFile(a.path() + "/first.html", Page("First A").toUtf8());
+        test::WriteFile(b.path() + "/default.html", Page("Contents B").toUtf8());
         help::SetHelpFolder(a.path());
         help::ShowHelp(nullptr, 1000);
         QVERIFY(help::HelpWindow()->txtPage->toPlainText().contains("First A"));
@@ -295,9 +290,9 @@ private slots:
         QTemporaryDir dir;
         const QString f = dir.path() + "/help";
         QDir().mkpath(f + "/images");
-        WriteFile(f + "/default.html", Page("Contents").toUtf8());
-        WriteFile(f + "/images/pic.png", "not really");
-        WriteFile(dir.path() + "/outside.html", Page("Outside").toUtf8());
+        test::WriteFile(f + "/default.html", Page("Contents").toUtf8());
+        test::WriteFile(f + "/images/pic.png", "not really");
+        test::WriteFile(dir.path() + "/outside.html", Page("Outside").toUtf8());
         help::SetHelpFolder(f);
         QList<QUrl> opened;
         platform::SetOpenUrlHandler([&](const QUrl& u) {

@@ -75,7 +75,7 @@ dpkg-deb -c "$deb" | awk '{print $6}' >"$tmp/contents"
 for f in ./usr/bin/kestrane ./usr/bin/kestrane-cli ./usr/share/kestrane-explorer/TIPOFDAY.TXT \
          ./usr/share/applications/kestrane-explorer.desktop \
          ./usr/share/metainfo/org.example.KestraneExplorer.metainfo.xml \
-         ./usr/share/man/man1/kestrane-cli.1.gz \
+         ./usr/share/man/man1/kestrane-cli.1.gz ./usr/share/man/man1/kestrane.1.gz \
          ./usr/share/icons/hicolor/48x48/apps/kestrane-explorer.png \
          ./usr/share/icons/hicolor/scalable/apps/kestrane-explorer.svg \
          ./usr/share/doc/kestrane-explorer/copyright ./usr/share/doc/kestrane-explorer/changelog.gz \
@@ -172,7 +172,7 @@ fi
 check "dpkg says not installed" test -z \
   "$(dpkg-query -W -f='${Status}' kestrane-explorer 2>/dev/null | grep ' installed$' || true)"
 for f in /usr/bin/kestrane /usr/bin/kestrane-cli /usr/share/kestrane-explorer \
-         /usr/share/applications/kestrane-explorer.desktop /usr/share/man/man1/kestrane-cli.1.gz \
+         /usr/share/applications/kestrane-explorer.desktop /usr/share/man/man1/kestrane-cli.1.gz /usr/share/man/man1/kestrane.1.gz \
          /usr/share/metainfo/org.example.KestraneExplorer.metainfo.xml \
          /usr/share/icons/hicolor/48x48/apps/kestrane-explorer.png \
          /usr/share/mime/packages/kestrane-explorer.xml /usr/share/doc/kestrane-explorer; do

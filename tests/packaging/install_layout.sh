@@ -34,8 +34,10 @@ fi
 check "desktop entry" cmp -s "$src/packaging/kestrane-explorer.desktop" \
   "$share/applications/kestrane-explorer.desktop"
 check "metainfo" test -f "$share/metainfo/org.example.KestraneExplorer.metainfo.xml"
-check "manual page (compressed)" cmp -s "$src/packaging/man/kestrane-cli.1" \
-  <(gzip -dc "$share/man/man1/kestrane-cli.1.gz" 2>/dev/null)
+for page in kestrane.1 kestrane-cli.1; do
+  check "manual page $page (compressed)" cmp -s "$src/packaging/man/$page" \
+    <(gzip -dc "$share/man/man1/$page.gz" 2>/dev/null)
+done
 check "license file" grep -q '^Copyright: [0-9]\{4\} .' "$share/doc/kestrane-explorer/copyright"
 check "scalable icon" test -f "$share/icons/hicolor/scalable/apps/kestrane-explorer.svg"
 for n in 16 24 32 48 64 128 256; do

@@ -101,8 +101,10 @@ for opt in $options; do
     { echo "FAIL: the manual page does not name $opt"; fail=1; }
 done
 if command -v man >/dev/null; then
-  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$src/packaging/man/kestrane-cli.1" 2>&1 >/dev/null || true)
-  if [[ -n "$warnings" ]]; then echo "FAIL: roff warnings:"; echo "$warnings"; fail=1; fi
+  for page in "$src"/packaging/man/*.1; do
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null || true)
+    if [[ -n "$warnings" ]]; then echo "FAIL: roff warnings in $(basename "$page"):"; echo "$warnings"; fail=1; fi
+  done
 fi
 
 if ((fail)); then echo FAIL; exit 1; fi
