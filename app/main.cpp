@@ -3,6 +3,8 @@
 #include "app/ShortcutTarget.h"
 #include "app/frmExplorer.h"
 #include "common/ProgramInfo.h"
+#include "platform/DirWalk.h"
+#include "platform/MemoryArenas.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,6 +13,7 @@
 #include <QTimer>
 
 int main(int argc, char* argv[]) {
+    kes::platform::LimitMemoryArenas(kes::platform::DefaultWalkThreads());
     QApplication app(argc, argv); // takes Qt's own options out of argv
     QApplication::setApplicationName("Kestrane Explorer");
     QApplication::setOrganizationName(QLatin1String(kes::kMakerName));

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
@@ -90,6 +91,51 @@ long VoluntarySwitches() {
     rusage usage{};
     return getrusage(RUSAGE_THREAD, &usage) == 0 ? usage.ru_nvcsw : 0;
 }
+
+// A folder whose reading took longer than this may have waited on the disk:
+// warm, a folder's listing and stats take a few microseconds an entry.
+constexpr std::chrono::microseconds kSlowFolderBase{150};
+constexpr std::chrono::microseconds kSlowFolderPerEntry{3};
+// Folders read in a row without a wait before a worker stops counting them.
+constexpr int kQuietFoldersToStopCounting = 16;
+
+// Tells, for one worker, whether reading a folder waited on the disk.
+// Counting a thread's waits costs a system call on each side of a folder, so
+// a worker counts only from a folder that took long for its size until a run
+// of folders read without waiting: a warm walk seldom pays for it.
+class WaitWatch {
+public:
+    explicit WaitWatch(long waitsOfASlowFolder) : waitsOfASlowFolder_(waitsOfASlowFolder) {}
+
+    void Begin() {
+        start_ = std::chrono::steady_clock::now();
+        if (counting_) switches_ = VoluntarySwitches();
+    }
+
+    // After the folder was read: whether it waited.
+    bool End(std::size_t entries) {
+        const auto took = std::chrono::steady_clock::now() - start_;
+        bool waited = false;
+        if (counting_) {
+            waited = VoluntarySwitches() - switches_ >= waitsOfASlowFolder_;
+            if (waited)
+                quiet_ = 0;
+            else if (++quiet_ >= kQuietFoldersToStopCounting)
+                counting_ = false;
+        } else if (took > kSlowFolderBase + kSlowFolderPerEntry * static_cast<long>(entries)) {
+            counting_ = true;
+            quiet_ = 0;
+        }
+        return waited;
+    }
+
+private:
+    const long waitsOfASlowFolder_;
+    std::chrono::steady_clock::time_point start_;
+    long switches_ = 0;
+    int quiet_ = 0;
+    bool counting_ = false;
+};
 
 // A folder with at least this many entries has their stats fetched by every
 // thread that is free, in chunks of kStatChunk entries.
@@ -178,6 +224,7 @@ private:
         FolderListing listing;
         std::vector<WalkFolder*> found;
         Cursor cursor;
+        WaitWatch watch(waitsOfASlowFolder_);
         std::unique_lock lock(mutex_);
         for (;;) {
             // A worker past the number allowed rests until the disk is slow
@@ -208,9 +255,10 @@ private:
             if (folder->parent && cancel_.load(std::memory_order_relaxed)) {
                 ReleaseParent(*folder);
             } else {
-                const long switches = adaptive_ ? VoluntarySwitches() : 0;
+                if (adaptive_) watch.Begin();
                 Process(*folder, listing, found, cursor);
-                waited = adaptive_ && VoluntarySwitches() - switches >= waitsOfASlowFolder_;
+                waited = adaptive_ && watch.End(listing.Size());
+                listing.ReleaseLargeRoom();
             }
             folder->finished.store(true, std::memory_order_release);
 

@@ -24,8 +24,10 @@ bool FolderListing::Read(int dirFd) {
     if (buffer_.size() < kBufferBytes) buffer_.resize(kBufferBytes);
     for (;;) {
         const ssize_t got = getdents64(dirFd, buffer_.data(), buffer_.size());
-        if (got == 0) return true;
-        if (got < 0) return false;
+        if (got <= 0) {
+            stats_.resize(slots_.size());
+            return got == 0;
+        }
         for (ssize_t pos = 0; pos < got;) {
             const auto* d = reinterpret_cast<const struct dirent64*>(buffer_.data() + pos);
             pos += d->d_reclen;
@@ -34,20 +36,29 @@ bool FolderListing::Read(int dirFd) {
             const auto offset = static_cast<std::uint32_t>(names_.size());
             names_.insert(names_.end(), d->d_name, d->d_name + length + 1);
             slots_.push_back(Slot{offset, static_cast<std::uint32_t>(length), d->d_type,
-                                  StatState::NotFetched, EntryStat{}});
+                                  StatState::NotFetched});
         }
     }
+}
+
+void FolderListing::ReleaseLargeRoom() {
+    // Room for this many entries is kept from folder to folder.
+    constexpr std::size_t kKeptSlots = 4096;
+    if (slots_.capacity() <= kKeptSlots) return;
+    slots_ = {};
+    names_ = {};
+    stats_ = {};
 }
 
 const EntryStat* FolderListing::Stat(std::size_t i) {
     Slot& s = slots_[i];
     if (s.state == StatState::NotFetched) {
-        if (StatAt(fd_, CName(i), s.stat))
+        if (StatAt(fd_, CName(i), stats_[i]))
             s.state = StatState::Fetched;
         else
             s.state = (errno == EACCES || errno == EPERM) ? StatState::Denied : StatState::Failed;
     }
-    return s.state == StatState::Fetched ? &s.stat : nullptr;
+    return s.state == StatState::Fetched ? &stats_[i] : nullptr;
 }
 
 void FolderListing::FetchStats(std::size_t begin, std::size_t end) {

@@ -48,6 +48,9 @@ public:
     // Fetches the stats of entries [begin, end) ahead of use. Several threads
     // may fetch disjoint ranges of one listing at once.
     void FetchStats(std::size_t begin, std::size_t end);
+    // Gives back the room of a very large folder's entries, so that a walk's
+    // workers do not each keep the largest folder they met.
+    void ReleaseLargeRoom();
 
 private:
     enum class StatState : unsigned char { NotFetched, Fetched, Failed, Denied };
@@ -56,12 +59,14 @@ private:
         std::uint32_t length;
         unsigned char dtype;
         StatState state;
-        EntryStat stat;
     };
 
     int fd_ = -1;
     std::vector<char> names_; // NUL-terminated names, back to back
     std::vector<Slot> slots_;
+    // The stats beside the slots, one each, sized once the folder is read:
+    // a huge folder's listing then never holds its stats twice while growing.
+    std::vector<EntryStat> stats_;
     std::vector<char> buffer_; // getdents64 buffer
 };
 

@@ -95,9 +95,13 @@ FolderRow RowOf(const WalkFolder& folder, const std::string& displayPath, std::u
 
 // Visits the finished walk depth-first, root first, subfolders in listing
 // order: the order a single-threaded walk would have met them.
-FolderRowTable AssembleRows(FolderScanState& state, WalkFolder& root) {
+// `foldersFound` is the number of subfolders the walk met: room for every
+// row is made at once, as a growing table would for a while hold its old
+// rows and half as many again beside the new ones, at a large scan's peak.
+FolderRowTable AssembleRows(FolderScanState& state, WalkFolder& root, std::uint64_t foldersFound) {
     FolderRowTable rows;
     if (root.outcome == FolderOutcome::Missing) return rows;
+    rows.reserve(static_cast<std::size_t>(foldersFound) + 1);
     platform::InodeSet linksSeen;
     struct Pending {
         WalkFolder* folder;
@@ -204,7 +208,7 @@ FolderRowTable ScanFolderTree(FolderScanState& state, const std::atomic<bool>& c
     walkOptions.tickInterval = options.progressInterval;
     walkOptions.onTick = [&] { sink.OnProgress(visitor.Progress()); };
     const auto root = platform::WalkTree(state.Path, visitor, cancel, walkOptions);
-    return AssembleRows(state, *root);
+    return AssembleRows(state, *root, visitor.Progress().FolderCount);
 }
 
 FolderScanState RunFolderScan(const std::string& rootFolder, const std::atomic<bool>& cancel,
