@@ -7,18 +7,17 @@
 namespace kes {
 namespace {
 
-constexpr std::size_t kChunk = std::size_t(1) << 20;
+constexpr std::size_t kChunk = std::size_t(256) << 10;
 // A block larger than this gets a chunk of its own, so that little of a
 // shared chunk is left unused.
 constexpr std::size_t kOwnChunk = kChunk / 8;
-constexpr std::size_t kHeader = 8; // the count and 4 unused bytes
-
-std::size_t AlignUp(std::size_t n) { return (n + 7) & ~std::size_t(7); }
+// The count. Blocks are read with memcpy only, so they need no alignment.
+constexpr std::size_t kHeader = 4;
 
 } // namespace
 
 std::byte* FileArena::Allocate(std::size_t bytes) {
-    bytes = AlignUp(std::max<std::size_t>(bytes, 1));
+    bytes = std::max<std::size_t>(bytes, 1);
     std::lock_guard lock(mutex_);
     if (bytes > kOwnChunk) {
         // Kept before the shared chunk in use, which stays the last.

@@ -2,7 +2,8 @@
 // The files of every scanned folder, kept for the treemap: for each folder
 // its files of more than 0 bytes, largest first, each with its bytes, its
 // type group and its name. Kept compact: one block per folder, cut from large
-// shared chunks, 9 bytes per file plus its name and a NUL. No Qt here.
+// shared chunks, 9 bytes per file plus its name and a NUL, 4 per folder and
+// 8 for its place in the table. No Qt here.
 #include "scan/FileTypeGroup.h"
 
 #include <cstddef>
@@ -19,7 +20,7 @@ namespace kes {
 // blocks live as long as the arena.
 class FileArena {
 public:
-    // `bytes` of room, aligned to 8; never null.
+    // `bytes` of room, not aligned; never null.
     std::byte* Allocate(std::size_t bytes);
     [[nodiscard]] std::size_t MemoryUsed() const;
 
