@@ -15,7 +15,7 @@ QColor GroupColour(FileGroup group) {
     case FileGroup::Archives: return {140, 100, 60};
     case FileGroup::Code: return {60, 170, 110};
     case FileGroup::Programs: return {40, 160, 170};
-    case FileGroup::Other: return {150, 150, 160};
+    case FileGroup::Other: return {185, 180, 110}; // apart from the folders' greys
     case FileGroup::None: break;
     }
     return {200, 200, 200};

@@ -295,6 +295,10 @@ void TreemapView::paintLabels(QPainter& p) const {
             p.setPen(Qt::black);
             p.drawText(strip, Qt::AlignLeft | Qt::AlignVCenter, text);
         } else if (t.kind == TileKind::File || t.kind == TileKind::Files) {
+            // Most file tiles are far too small for any text: skip them
+            // before the size is written out and measured.
+            if (r.height() < fm.height() + 4 || r.width() < 3 * fm.averageCharWidth() + 8)
+                continue;
             const QString size = SizeText(tileBytes(t));
             const QRect inner = r.adjusted(3, 2, -3, -2);
             // The size shows whole or not at all; the tool tip has it.
