@@ -1,19 +1,22 @@
 // Google Benchmark of the treemap on a synthetic scan the size of a large
 // home folder: 81,000 folders holding 1,000,000 files, each file a tile of
 // its own. Measures what a zoom or a resize costs (layout, then painting the
-// tiles) at 1280 x 800 and at 1920 x 1080, prints it as a share of the
-// 100 ms a redraw may take, and prints the bytes the view keeps per file.
+// tiles) at 1280 x 800 and at 1920 x 1080, and a zoom in the view itself with
+// its labels; prints each as a share of the 100 ms a redraw may take, and
+// the bytes the view keeps per file.
 //   build/bin/bench_treemap [--benchmark_...]
 #include "scan/TreemapLayout.h"
 #include "scan/TreemapPainter.h"
+#include "scan/TreemapView.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -30,8 +33,8 @@ constexpr double kBudgetMs = 100;
 // A random recursive tree (depth about ln n, like real trees), with the
 // files spread over the folders, their sizes drawn log-normal and their
 // names 20 bytes long on average (as under /usr), with common extensions.
-const tmap::Tree& SyntheticTree() {
-    static const tmap::Tree tree = [] {
+const std::shared_ptr<const tmap::Tree>& SharedTree() {
+    static const std::shared_ptr<const tmap::Tree> tree = [] {
         std::mt19937_64 rng(20240601);
         std::lognormal_distribution<double> fileSize(9.0, 2.5);
         std::vector<FolderRow> rows(kFolders);
@@ -65,14 +68,16 @@ const tmap::Tree& SyntheticTree() {
             }
             files.AddRow(kes::FileList::Write(files.Arena(), entries));
         }
-        tmap::Tree t;
-        t.Append(rows);
-        t.SetFiles(std::move(files));
-        t.Finish();
+        auto t = std::make_shared<tmap::Tree>();
+        t->Append(rows);
+        t->SetFiles(std::move(files));
+        t->Finish();
         return t;
     }();
     return tree;
 }
+
+const tmap::Tree& SyntheticTree() { return *SharedTree(); }
 
 tmap::LayoutOptions Options() {
     tmap::LayoutOptions o;
@@ -127,6 +132,33 @@ BENCHMARK(BM_TreemapLayoutAndPaint)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// What the user waits for: a zoom in (or back out) in the view itself, at
+// 1280 x 800 — the layout and the picture on the worker, then the widget
+// drawn with its labels, breadcrumb and legend.
+void BM_TreemapViewZoom(benchmark::State& st) {
+    kes::TreemapView view;
+    view.resize(1280, 800);
+    view.setTree(SharedTree());
+    const auto settle = [&] {
+        while (view.layoutPending())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    };
+    settle();
+    QImage screen(view.size(), QImage::Format_ARGB32_Premultiplied);
+    const std::uint32_t child = SyntheticTree().Children(0)[0];
+    bool in = false;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : st) {
+        in = !in;
+        view.zoomTo(in ? child : 0);
+        settle();
+        view.render(&screen);
+        benchmark::DoNotOptimize(screen.constBits());
+    }
+    CountBudget(st, std::chrono::steady_clock::now() - start);
+}
+BENCHMARK(BM_TreemapViewZoom)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_TreemapBuildTree(benchmark::State& st) {
     // Building the tree from the rows once a scan ends.
     std::vector<FolderRow> rows(kFolders);
@@ -162,9 +194,9 @@ void PrintMemory() {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Painting text-free tiles needs no display, but QImage wants an application.
+    // No display needed: the view is drawn offscreen.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     PrintMemory();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

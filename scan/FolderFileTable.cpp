@@ -11,8 +11,27 @@ constexpr std::size_t kChunk = std::size_t(256) << 10;
 // A block larger than this gets a chunk of its own, so that little of a
 // shared chunk is left unused.
 constexpr std::size_t kOwnChunk = kChunk / 8;
-// The count. Blocks are read with memcpy only, so they need no alignment.
-constexpr std::size_t kHeader = 4;
+// The count and where the names start. Blocks are read with memcpy only, so
+// they need no alignment.
+constexpr std::size_t kHeader = 8;
+
+// A size takes 7 bits a byte, the low bits first; a set top bit means more
+// follow. Most sizes take 2 or 3 bytes.
+std::size_t VarLength(std::uint64_t v) {
+    std::size_t n = 1;
+    for (; v >= 0x80; v >>= 7)
+        ++n;
+    return n;
+}
+
+// Writes `v` in exactly `length` bytes (at least VarLength(v)); returns the
+// byte after.
+std::byte* PutVar(std::byte* at, std::uint64_t v, std::size_t length) {
+    for (std::size_t k = 0; k + 1 < length; ++k, v >>= 7)
+        *at++ = std::byte((v & 0x7F) | 0x80);
+    *at++ = std::byte(v & 0x7F);
+    return at;
+}
 
 } // namespace
 
@@ -56,18 +75,22 @@ std::byte* FileList::Write(FileArena& arena, std::span<const Entry> entries,
     if (sorted.empty()) return nullptr;
 
     const auto n = std::uint32_t(sorted.size());
-    std::size_t names = 0;
-    for (const std::uint32_t i : sorted)
+    std::size_t sizes = 0, names = 0;
+    for (const std::uint32_t i : sorted) {
+        sizes += VarLength(entries[i].bytes);
         names += entries[i].name.size() + 1;
-    std::byte* block = arena.Allocate(kHeader + 9 * std::size_t(n) + names);
-    std::memcpy(block, &n, sizeof n);
-    std::byte* bytes = block + kHeader;
-    std::byte* groups = bytes + 8 * std::size_t(n);
-    auto* name = reinterpret_cast<char*>(groups + n);
+    }
+    const auto namesAt = std::uint32_t(kHeader + n + sizes);
+    std::byte* block = arena.Allocate(namesAt + names);
+    std::memcpy(block, &n, 4);
+    std::memcpy(block + 4, &namesAt, 4);
+    std::byte* groups = block + kHeader;
+    std::byte* size = groups + n;
+    auto* name = reinterpret_cast<char*>(block + namesAt);
     for (std::uint32_t k = 0; k < n; ++k) {
         const Entry& e = entries[sorted[k]];
-        std::memcpy(bytes + 8 * std::size_t(k), &e.bytes, 8);
         groups[k] = std::byte(GroupOfFileName(e.name));
+        size = PutVar(size, e.bytes, VarLength(e.bytes));
         std::memcpy(name, e.name.data(), e.name.size());
         name += e.name.size();
         *name++ = '\0';
@@ -78,31 +101,63 @@ std::byte* FileList::Write(FileArena& arena, std::span<const Entry> entries,
 
 std::uint32_t FileList::Size() const {
     std::uint32_t n = 0;
-    if (block_) std::memcpy(&n, block_, sizeof n);
+    if (block_) std::memcpy(&n, block_, 4);
     return n;
 }
 
-std::uint64_t FileList::Bytes(std::uint32_t i) const {
-    std::uint64_t b = 0;
-    std::memcpy(&b, block_ + kHeader + 8 * std::size_t(i), 8);
-    return b;
+FileList::Cursor FileList::Begin() const {
+    Cursor c;
+    c.count_ = Size();
+    if (c.count_ > 0) {
+        c.at_ = block_ + kHeader + c.count_;
+        c.Read();
+    }
+    return c;
 }
 
-FileGroup FileList::Group(std::uint32_t i) const {
-    return FileGroup(block_[kHeader + 8 * std::size_t(Size()) + i]);
+void FileList::Cursor::Read() {
+    bytes_ = 0;
+    if (index_ >= count_) return;
+    length_ = 0;
+    for (unsigned shift = 0;; shift += 7) {
+        const auto b = std::uint8_t(at_[length_++]);
+        bytes_ |= std::uint64_t(b & 0x7F) << shift;
+        if (!(b & 0x80)) break;
+    }
 }
+
+void FileList::Cursor::Next() {
+    if (index_ >= count_) return;
+    at_ += length_;
+    ++index_;
+    Read();
+}
+
+std::uint64_t FileList::Bytes(std::uint32_t i) const { return At(i).Bytes(); }
+
+FileList::Cursor FileList::At(std::uint32_t i) const {
+    Cursor c = Begin();
+    while (c.Index() < i && !c.AtEnd())
+        c.Next();
+    return c;
+}
+
+FileGroup FileList::Group(std::uint32_t i) const { return FileGroup(block_[kHeader + i]); }
 
 std::string_view FileList::Name(std::uint32_t i) const {
-    const std::uint32_t n = Size();
-    const char* at = reinterpret_cast<const char*>(block_ + kHeader + 9 * std::size_t(n));
+    std::uint32_t namesAt = 0;
+    std::memcpy(&namesAt, block_ + 4, 4);
+    const char* at = reinterpret_cast<const char*>(block_ + namesAt);
     for (std::uint32_t k = 0; k < i; ++k)
         at += std::strlen(at) + 1;
     return at;
 }
 
 void FileList::ClearBytes(std::uint32_t i) {
-    const std::uint64_t zero = 0;
-    std::memcpy(block_ + kHeader + 8 * std::size_t(i), &zero, 8);
+    // Written as 0 in as many bytes as the size took, so nothing moves.
+    if (i >= Size()) return;
+    const Cursor c = At(i);
+    PutVar(block_ + (c.at_ - block_), 0, c.length_);
 }
 
 std::size_t FolderFileTable::MemoryUsed() const {

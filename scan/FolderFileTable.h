@@ -2,8 +2,9 @@
 // The files of every scanned folder, kept for the treemap: for each folder
 // its files of more than 0 bytes, largest first, each with its bytes, its
 // type group and its name. Kept compact: one block per folder, cut from large
-// shared chunks, 9 bytes per file plus its name and a NUL, 4 per folder and
-// 8 for its place in the table. No Qt here.
+// shared chunks; per file a byte for the group, its size in 1 to 10 bytes
+// (mostly 2 or 3), its name and a NUL; 8 bytes per folder and 8 for its place
+// in the table. No Qt here.
 #include "scan/FileTypeGroup.h"
 
 #include <cstddef>
@@ -32,11 +33,31 @@ private:
     std::size_t reserved_ = 0;
 };
 
-// One folder's files, read from its block. A block holds the count, then
-// every file's bytes, then every file's group, then the names, each ended by
-// a NUL. Cheap to copy; an empty list when there is no block.
+// One folder's files, read from its block. A block holds the count and where
+// the names start, then every file's group, then every file's size, then the
+// names, each ended by a NUL. Cheap to copy; an empty list when there is no
+// block.
 class FileList {
 public:
+    // Reads the files' sizes one after the other, largest first.
+    class Cursor {
+    public:
+        [[nodiscard]] std::uint32_t Index() const { return index_; }
+        [[nodiscard]] bool AtEnd() const { return index_ >= count_; }
+        // The size of file Index(); 0 at the end.
+        [[nodiscard]] std::uint64_t Bytes() const { return bytes_; }
+        void Next();
+
+    private:
+        friend class FileList;
+        void Read();
+        const std::byte* at_ = nullptr;
+        std::uint32_t index_ = 0;
+        std::uint32_t count_ = 0;
+        std::uint32_t length_ = 0; // of the size at at_
+        std::uint64_t bytes_ = 0;
+    };
+
     struct Entry {
         std::uint64_t bytes = 0;
         std::string_view name;
@@ -53,15 +74,17 @@ public:
                             std::vector<std::uint32_t>* order = nullptr);
 
     [[nodiscard]] std::uint32_t Size() const;
-    [[nodiscard]] std::uint64_t Bytes(std::uint32_t i) const;
+    [[nodiscard]] Cursor Begin() const;
     [[nodiscard]] FileGroup Group(std::uint32_t i) const;
-    // Walks the names before it: cheap for the first files, which are the
-    // ones large enough to be labelled.
+    // These walk the files before `i`: cheap for the first files, which are
+    // the ones large enough to be labelled. Go through all with a Cursor.
+    [[nodiscard]] std::uint64_t Bytes(std::uint32_t i) const;
     [[nodiscard]] std::string_view Name(std::uint32_t i) const;
     // A later link of a file counted elsewhere: it stays listed with 0 bytes.
     void ClearBytes(std::uint32_t i);
 
 private:
+    [[nodiscard]] Cursor At(std::uint32_t i) const;
     std::byte* block_ = nullptr;
 };
 

@@ -193,18 +193,15 @@ std::vector<Tile> Layout(const Tree& tree, std::uint32_t root, Rect area,
         items.clear();
         std::uint64_t rest = node.total;
         const std::span<const std::uint32_t> children = tree.Children(p.node);
-        const FileList files = tree.Files(p.node);
-        const std::uint32_t fileCount = files.Size();
+        FileList::Cursor file = tree.Files(p.node).Begin();
         std::size_t c = 0;
-        std::uint32_t f = 0;
         bool filesTile = !tree.HasFileLists() && fits(node.own);
         for (;;) {
-            while (f < fileCount && files.Bytes(f) == 0) // later links of a file
-                ++f;
+            while (!file.AtEnd() && file.Bytes() == 0) // later links of a file
+                file.Next();
             const std::uint64_t folderSize = c < children.size() ? tree.At(children[c]).total : 0;
-            const std::uint64_t fileSize = f < fileCount ? files.Bytes(f) : 0;
             const std::uint64_t cs = fits(folderSize) ? folderSize : 0;
-            const std::uint64_t fs = fits(fileSize) ? fileSize : 0;
+            const std::uint64_t fs = fits(file.Bytes()) ? file.Bytes() : 0;
             const std::uint64_t ws = filesTile ? node.own : 0;
             if (cs == 0 && fs == 0 && ws == 0) break;
             if (ws >= cs && ws >= fs) {
@@ -213,7 +210,8 @@ std::vector<Tile> Layout(const Tree& tree, std::uint32_t root, Rect area,
             } else if (cs >= fs) {
                 items.push_back({cs, children[c++], 0, TileKind::Folder});
             } else {
-                items.push_back({fs, p.node, f++, TileKind::File});
+                items.push_back({fs, p.node, file.Index(), TileKind::File});
+                file.Next();
             }
             rest -= items.back().size;
         }

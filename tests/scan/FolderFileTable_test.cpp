@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,6 +62,44 @@ TEST(FolderFileList, KeepsFilesLargestFirstWithNamesAndTypes) {
     EXPECT_EQ(FileList::Write(arena, empties, &order), nullptr);
     EXPECT_EQ(order, std::vector<std::uint32_t>(2, FileList::kNotKept));
     EXPECT_EQ(FileList().Size(), 0u);
+}
+
+TEST(FolderFileList, SizesOfEveryLengthReadBackAndALaterLinkClearsInPlace) {
+    // Sizes at the edges of 1, 2 ... 10 bytes, read one by one and in turn.
+    std::vector<std::uint64_t> sizes;
+    for (unsigned bits = 7; bits < 64; bits += 7) {
+        sizes.push_back((std::uint64_t(1) << bits) - 1);
+        sizes.push_back(std::uint64_t(1) << bits);
+    }
+    sizes.push_back(UINT64_MAX);
+    sizes.push_back(1);
+    std::vector<std::string> names;
+    for (std::size_t k = 0; k < sizes.size(); ++k) names.push_back("s" + std::to_string(k));
+    std::vector<FileList::Entry> entries;
+    for (std::size_t k = 0; k < sizes.size(); ++k) entries.push_back({sizes[k], names[k]});
+    FileArena arena;
+    std::vector<std::uint32_t> order;
+    FileList files(FileList::Write(arena, entries, &order));
+    std::vector<std::uint64_t> want = sizes;
+    std::sort(want.rbegin(), want.rend());
+    ASSERT_EQ(files.Size(), want.size());
+    std::uint32_t k = 0;
+    for (FileList::Cursor c = files.Begin(); !c.AtEnd(); c.Next(), ++k) {
+        ASSERT_EQ(c.Index(), k);
+        EXPECT_EQ(c.Bytes(), want[k]) << k;
+        EXPECT_EQ(files.Bytes(k), want[k]) << k;
+    }
+    EXPECT_EQ(k, want.size());
+
+    // Clearing a size of 10 bytes and one of 4 leaves the others as they were.
+    const std::uint32_t wide = order[sizes.size() - 2];  // UINT64_MAX
+    const std::uint32_t middle = order[6];               // 2^28 - 1
+    files.ClearBytes(wide);
+    files.ClearBytes(middle);
+    for (std::uint32_t i = 0; i < files.Size(); ++i)
+        EXPECT_EQ(files.Bytes(i), i == wide || i == middle ? 0 : want[i]) << i;
+    EXPECT_EQ(files.Name(middle), "s6");
+    EXPECT_EQ(files.Name(files.Size() - 1), names.back());
 }
 
 TEST(FolderFileList, ListsWrittenFromTwoThreadsStayWhole) {
