@@ -34,7 +34,9 @@ QRect ToRect(const Treemap::Rect& r, QPoint origin) {
     return QRectF(r.x + origin.x(), r.y + origin.y(), r.w, r.h).toAlignedRect();
 }
 
-bool IsDark(const QColor& c) { return c.lightness() < 140; }
+// Whether white text reads better than black on `c`: by the brightness the
+// eye sees (green counts most), not by the lightness of the colour model.
+bool IsDark(const QColor& c) { return 299 * c.red() + 587 * c.green() + 114 * c.blue() < 150'000; }
 
 } // namespace
 
