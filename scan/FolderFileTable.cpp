@@ -38,13 +38,10 @@ std::byte* PutVar(std::byte* at, std::uint64_t v, std::size_t length) {
 std::byte* FileArena::Allocate(std::size_t bytes) {
     bytes = std::max<std::size_t>(bytes, 1);
     std::lock_guard lock(mutex_);
-    if (bytes > kOwnChunk) {
-        // Kept before the shared chunk in use, which stays the last.
-        auto own = std::make_unique_for_overwrite<std::byte[]>(bytes);
-        std::byte* at = own.get();
-        chunks_.insert(chunks_.end() - (chunks_.empty() ? 0 : 1), std::move(own));
+    if (bytes > kOwnChunk) { // the shared chunk in use stays in use
+        chunks_.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes));
         reserved_ += bytes;
-        return at;
+        return chunks_.back().get();
     }
     if (bytes > left_) {
         chunks_.push_back(std::make_unique_for_overwrite<std::byte[]>(kChunk));

@@ -58,7 +58,7 @@ public:
             std::vector<std::uint32_t> order;
             files->kept = FileList::Write(*keep_, kept, &order);
             for (std::size_t k = 0; k < keptOfLinked.size(); ++k)
-                files->linked[k].kept = order[keptOfLinked[k]];
+                files->linked[k].keptAt = order[keptOfLinked[k]];
         }
         bytes_.fetch_add(files->singleLinkBytes + linkedBytesFirstSeen, std::memory_order_relaxed);
         files_.fetch_add(files->fileCount, std::memory_order_relaxed);
@@ -189,7 +189,7 @@ const FolderFiles::File* SumFolderFiles(FolderScanState& state, const FolderFile
         for (const auto& f : files->linked) {
             // Later links of a file count as files of 0 bytes.
             if (!linksSeen.FirstMeet(f.dev, f.ino)) {
-                if (f.kept != FileList::kNotKept) FileList(files->kept).ClearBytes(f.kept);
+                if (f.keptAt != FileList::kNotKept) FileList(files->kept).ClearBytes(f.keptAt);
                 continue;
             }
             folderBytes += f.bytes;

@@ -99,7 +99,7 @@ struct FolderFiles : platform::WalkPayload {
     struct LinkedFile : File {
         std::uint64_t dev = 0;
         std::uint64_t ino = 0;
-        std::uint32_t kept = FileList::kNotKept; // its place in `kept`
+        std::uint32_t keptAt = FileList::kNotKept; // its place in `kept`
     };
     std::uint64_t fileCount = 0;
     std::uint64_t singleLinkBytes = 0;
