@@ -1,8 +1,10 @@
 // One folder scan of ROOT into a counting sink; prints the totals so that a
 // script can compare them with other tools.
-//   kes-bench-scan [--threads N] [--rows] [--fill] ROOT
+//   kes-bench-scan [--threads N] [--rows] [--fill] [--files] ROOT
 // --fill also lists the rows in a folder result list, as the Folders tab
 // does, and prints the time of the scan, of the filling and their ratio.
+// --files keeps every folder's files, as the Folders tab does for its
+// treemap, and prints the bytes they take.
 #include "scan/FolderScanList.h"
 #include "scan/mSearchFolder.h"
 
@@ -27,11 +29,13 @@ public:
         if (printRows)
             std::printf("%llu\t%s\n", static_cast<unsigned long long>(row.Bytes), row.Path.c_str());
     }
+    void OnFiles(kes::FolderFileTable&& table) override { files = std::move(table); }
     bool printRows = false;
     bool keepRows = false;
     std::vector<kes::mSearchFolder::FolderRow> kept;
     std::uint64_t rows = 0;
     std::uint64_t rowBytes = 0;
+    kes::FolderFileTable files;
 };
 
 } // namespace
@@ -47,11 +51,13 @@ int main(int argc, char** argv) {
             sink.printRows = true;
         else if (std::strcmp(argv[i], "--fill") == 0)
             sink.keepRows = true;
+        else if (std::strcmp(argv[i], "--files") == 0)
+            options.keepFiles = true;
         else
             root = argv[i];
     }
     if (!root) {
-        std::fprintf(stderr, "usage: kes-bench-scan [--threads N] [--rows] [--fill] ROOT\n");
+        std::fprintf(stderr, "usage: kes-bench-scan [--threads N] [--rows] [--fill] [--files] ROOT\n");
         return 2;
     }
     const std::atomic<bool> cancel{false};
@@ -73,6 +79,9 @@ int main(int argc, char** argv) {
         static_cast<unsigned long long>(s.TotalBytes), static_cast<unsigned long long>(s.FileCount),
         static_cast<unsigned long long>(s.FolderCount), static_cast<unsigned long long>(sink.rows),
         static_cast<unsigned long long>(sink.rowBytes));
+    if (options.keepFiles)
+        std::printf("kept files: %zu bytes (%.1f bytes per file)\n", sink.files.MemoryUsed(),
+                    s.FileCount ? double(sink.files.MemoryUsed()) / double(s.FileCount) : 0.0);
     // The peak memory of the whole run (walk tree and row table included),
     // and what it comes to per row.
     rusage usage{};

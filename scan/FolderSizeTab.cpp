@@ -75,6 +75,10 @@ public:
         rows_.push_back(row);
         lastRow_ = number;
     }
+    void OnFiles(FolderFileTable&& files) override {
+        std::lock_guard lock(mutex_);
+        files_ = std::move(files);
+    }
 
     // UI thread: what arrived since the last call.
     struct Batch {
@@ -93,6 +97,11 @@ public:
         b.lastRow = lastRow_;
         b.panel = panel_;
         return b;
+    }
+    // UI thread, once the scan has ended: the files of the rows.
+    FolderFileTable takeFiles() {
+        std::lock_guard lock(mutex_);
+        return std::exchange(files_, FolderFileTable());
     }
     bool summary(mSearchFolder::FolderScanState& out) {
         std::lock_guard lock(mutex_);
@@ -114,6 +123,7 @@ private:
     QString panel_;
     std::vector<mSearchFolder::FolderRow> rows_;
     std::uint64_t lastRow_ = 0;
+    FolderFileTable files_;
 };
 
 } // namespace
@@ -299,7 +309,9 @@ void FolderSizeTab::RunNow() {
             [&](BusyContext& ctx) {
                 ctx.setStatus(FolderScanTexts::kCalculatingBusy);
                 sink->attach(&ctx);
-                mSearchFolder::RunFolderScan(root, ctx.cancelFlag(), *sink);
+                mSearchFolder::FolderScanOptions options;
+                options.keepFiles = true; // the treemap shows them
+                mSearchFolder::RunFolderScan(root, ctx.cancelFlag(), *sink, options);
             },
             drain);
         // A list that keeps itself sorted by a text column places the rows
@@ -309,6 +321,7 @@ void FolderSizeTab::RunNow() {
         sink->attach(nullptr);
         drain();
         model.endFill();
+        tree->SetFiles(sink->takeFiles());
         tree->Finish();
         treemap->setTree(std::move(tree));
 

@@ -17,6 +17,7 @@ double WorstRatio(double side, double maxA, double minA, double sum) {
 struct Item {
     std::uint64_t size;
     std::uint32_t node;
+    std::uint32_t file;
     TileKind kind;
 };
 
@@ -119,7 +120,10 @@ void Tree::Finish() {
     }
 }
 
+void Tree::SetFiles(FolderFileTable files) { files_ = std::move(files); }
+
 void Tree::Clear() {
+    files_ = FolderFileTable();
     nodes_.clear();
     nodes_.shrink_to_fit();
     children_.clear();
@@ -147,7 +151,8 @@ bool Tree::IsWithin(std::uint32_t i, std::uint32_t ancestor) const {
 }
 
 std::size_t Tree::MemoryUsed() const {
-    return nodes_.capacity() * sizeof(Node) + children_.capacity() * sizeof(std::uint32_t);
+    return nodes_.capacity() * sizeof(Node) + children_.capacity() * sizeof(std::uint32_t) +
+           files_.MemoryUsed();
 }
 
 std::vector<Tile> Layout(const Tree& tree, std::uint32_t root, Rect area,
@@ -167,7 +172,7 @@ std::vector<Tile> Layout(const Tree& tree, std::uint32_t root, Rect area,
     while (!stack.empty()) {
         const Pending p = stack.back();
         stack.pop_back();
-        tiles.push_back({p.r, p.node, p.depth, TileKind::Folder});
+        tiles.push_back({p.r, p.node, 0, p.depth, TileKind::Folder});
         const Node& node = tree.At(p.node);
         Rect inner{p.r.x + options.border, p.r.y + options.border, p.r.w - 2 * options.border,
                    p.r.h - 2 * options.border};
@@ -178,28 +183,39 @@ std::vector<Tile> Layout(const Tree& tree, std::uint32_t root, Rect area,
         }
         if (inner.w < options.minSide || inner.h < options.minSide || node.total == 0) continue;
 
-        // The entries big enough to show, largest first (the children are
-        // sorted already; the files tile takes its place among them).
+        // The entries big enough to show, largest first: the subfolders and
+        // the files are sorted already and are merged here, each list ending
+        // at its first entry under the cut-off.
         const double scale = inner.Area() / double(node.total);
+        const auto fits = [&](std::uint64_t size) {
+            return size > 0 && double(size) * scale >= minArea;
+        };
         items.clear();
         std::uint64_t rest = node.total;
-        bool filesPlaced = node.own == 0;
-        const auto placeFiles = [&] {
-            if (double(node.own) * scale >= minArea) {
-                items.push_back({node.own, p.node, TileKind::Files});
-                rest -= node.own;
+        const std::span<const std::uint32_t> children = tree.Children(p.node);
+        FileList::Cursor file = tree.Files(p.node).Begin();
+        std::size_t c = 0;
+        bool filesTile = !tree.HasFileLists() && fits(node.own);
+        for (;;) {
+            while (!file.AtEnd() && file.Bytes() == 0) // later links of a file
+                file.Next();
+            const std::uint64_t folderSize = c < children.size() ? tree.At(children[c]).total : 0;
+            const std::uint64_t cs = fits(folderSize) ? folderSize : 0;
+            const std::uint64_t fs = fits(file.Bytes()) ? file.Bytes() : 0;
+            const std::uint64_t ws = filesTile ? node.own : 0;
+            if (cs == 0 && fs == 0 && ws == 0) break;
+            if (ws >= cs && ws >= fs) {
+                items.push_back({ws, p.node, 0, TileKind::Files});
+                filesTile = false;
+            } else if (cs >= fs) {
+                items.push_back({cs, children[c++], 0, TileKind::Folder});
+            } else {
+                items.push_back({fs, p.node, file.Index(), TileKind::File});
+                file.Next();
             }
-            filesPlaced = true;
-        };
-        for (const std::uint32_t c : tree.Children(p.node)) {
-            const std::uint64_t size = tree.At(c).total;
-            if (!filesPlaced && node.own >= size) placeFiles();
-            if (double(size) * scale < minArea) break;
-            items.push_back({size, c, TileKind::Folder});
-            rest -= size;
+            rest -= items.back().size;
         }
-        if (!filesPlaced) placeFiles();
-        if (rest > 0) items.push_back({rest, p.node, TileKind::Rest});
+        if (rest > 0) items.push_back({rest, p.node, 0, TileKind::Rest});
         // The rest may be larger than the last entries shown: keep the order
         // largest first, which the squarified rows rely on.
         std::stable_sort(items.begin(), items.end(),
@@ -218,7 +234,7 @@ std::vector<Tile> Layout(const Tree& tree, std::uint32_t root, Rect area,
             if (it.kind == TileKind::Folder)
                 stack.push_back({it.node, rects[k], depth});
             else
-                tiles.push_back({rects[k], it.node, depth, it.kind});
+                tiles.push_back({rects[k], it.node, it.file, depth, it.kind});
         }
     }
     return tiles;

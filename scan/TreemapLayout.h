@@ -3,11 +3,13 @@
 // squarified layout of its tiles in a rectangle. No Qt here; the view paints
 // what this lays out.
 //
-// Each folder's tile holds one tile per subfolder and one "files" tile for
-// the files directly inside it (the scan keeps no row per file). Tiles
-// smaller than the cut-off side are not laid out: a folder's many small
-// entries become one "rest" tile, so the work stays bounded by the pixels.
+// Each folder's tile holds one tile per subfolder and one per file directly
+// inside it, all squarified together by size. A tree given no file lists has
+// one "files" tile per folder instead. Tiles smaller than the cut-off side
+// are not laid out: a folder's many small entries become one "rest" tile, so
+// the work stays bounded by the pixels.
 #include "scan/FileTypeGroup.h"
+#include "scan/FolderFileTable.h"
 #include "scan/mSearchFolder.h"
 
 #include <cstdint>
@@ -46,6 +48,11 @@ public:
     // Links every folder to its subfolders, largest first. Call once the
     // rows are all in.
     void Finish();
+    // The files of the rows, from the same scan (row i's files are node i's).
+    void SetFiles(FolderFileTable files);
+    // The files of folder `i`, largest first; empty without file lists.
+    [[nodiscard]] FileList Files(std::uint32_t i) const { return files_.Files(i); }
+    [[nodiscard]] bool HasFileLists() const { return files_.Rows() > 0; }
     void Clear();
 
     [[nodiscard]] std::uint32_t Size() const { return std::uint32_t(nodes_.size()); }
@@ -61,18 +68,21 @@ public:
 private:
     std::vector<Node> nodes_;
     std::vector<std::uint32_t> children_;
+    FolderFileTable files_;
 };
 
 enum class TileKind : std::uint8_t {
     Folder, // a folder; its own tiles are drawn over it
-    Files,  // the files directly inside the folder `node`
+    File,   // the file `file` of the folder `node`
+    Files,  // the files directly inside the folder `node`, when it has no file list
     Rest,   // entries of `node` too small to lay out one by one
 };
 
-// 24 bytes.
+// 28 bytes.
 struct Tile {
     Rect r;
     std::uint32_t node = kNoNode;
+    std::uint32_t file = 0; // for a File tile: its index in Tree::Files(node)
     std::uint8_t depth = 0; // 0: the root of the layout
     TileKind kind = TileKind::Folder;
 };

@@ -15,7 +15,7 @@ QColor GroupColour(FileGroup group) {
     case FileGroup::Archives: return {140, 100, 60};
     case FileGroup::Code: return {60, 170, 110};
     case FileGroup::Programs: return {40, 160, 170};
-    case FileGroup::Other: return {150, 150, 160};
+    case FileGroup::Other: return {185, 180, 110}; // apart from the folders' greys
     case FileGroup::None: break;
     }
     return {200, 200, 200};
@@ -29,6 +29,11 @@ QColor FolderColour(int depth) {
 }
 
 } // namespace
+
+FileGroup TileGroup(const Tree& tree, const Tile& tile) {
+    if (tile.kind == TileKind::File) return tree.Files(tile.node).Group(tile.file);
+    return tree.At(tile.node).group;
+}
 
 QImage PaintTiles(const Tree& tree, std::span<const Tile> tiles, QSize size,
                   qreal devicePixelRatio) {
@@ -49,8 +54,9 @@ QImage PaintTiles(const Tree& tree, std::span<const Tile> tiles, QSize size,
                 p.drawRect(r.adjusted(0, 0, -1, -1));
             }
             break;
+        case TileKind::File:
         case TileKind::Files: {
-            const QColor c = GroupColour(tree.At(t.node).group);
+            const QColor c = GroupColour(TileGroup(tree, t));
             p.fillRect(r, c);
             if (r.width() >= 4 && r.height() >= 4) {
                 // Light from the upper left: a bright and a dark edge.

@@ -12,11 +12,14 @@
 
 namespace kes::Treemap {
 
-// The colour of a folder's files tile, by the type of its largest file.
+// The colour of a file type group, as the tiles and the legend show it.
 [[nodiscard]] QColor GroupColour(FileGroup group);
+// The group a file tile is coloured by: its file's, or for a folder's files
+// tile the type of its largest file.
+[[nodiscard]] FileGroup TileGroup(const Tree& tree, const Tile& tile);
 
 // The tiles on a transparent image of `size` device pixels: folders as
-// framed grey areas that darken with depth, files tiles in their group's
+// framed grey areas that darken with depth, file tiles in their group's
 // colour with a light upper-left and a dark lower-right edge (a flat cushion).
 [[nodiscard]] QImage PaintTiles(const Tree& tree, std::span<const Tile> tiles, QSize size,
                                 qreal devicePixelRatio = 1.0);

@@ -34,7 +34,9 @@ QRect ToRect(const Treemap::Rect& r, QPoint origin) {
     return QRectF(r.x + origin.x(), r.y + origin.y(), r.w, r.h).toAlignedRect();
 }
 
-bool IsDark(const QColor& c) { return c.lightness() < 140; }
+// Whether white text reads better than black on `c`: by the brightness the
+// eye sees (green counts most), not by the lightness of the colour model.
+bool IsDark(const QColor& c) { return 299 * c.red() + 587 * c.green() + 114 * c.blue() < 150'000; }
 
 } // namespace
 
@@ -105,6 +107,16 @@ QString TreemapView::nameOf(std::uint32_t node) const {
     const QString path = pathOf(node);
     const qsizetype slash = path.lastIndexOf('/');
     return slash < 0 || path.size() == 1 || node == 0 ? path : path.mid(slash + 1);
+}
+
+QString TreemapView::tileName(const Tile& t) const {
+    if (t.kind != TileKind::File) return QStringLiteral("files");
+    const std::string_view name = tree_->Files(t.node).Name(t.file);
+    return QString::fromUtf8(name.data(), qsizetype(name.size()));
+}
+
+std::uint64_t TreemapView::tileBytes(const Tile& t) const {
+    return t.kind == TileKind::File ? tree_->Files(t.node).Bytes(t.file) : tree_->At(t.node).own;
 }
 
 int TreemapView::shownWidth() const {
@@ -211,11 +223,13 @@ QRect TreemapView::tileRectOf(std::uint32_t node) const {
     // The folder's own tile, else the tile of the nearest folder above it.
     for (std::uint32_t at = node; at != Treemap::kNoNode; at = tree_->At(at).parent) {
         for (const Tile& t : tiles_)
-            if (t.node == at && t.kind == TileKind::Folder) return ToRect(t.r, tilesOrigin_);
+            if (t.node == at && t.kind == TileKind::Folder) return rectOf(t);
         if (at == root_) break;
     }
     return {};
 }
+
+QRect TreemapView::rectOf(const Tile& tile) const { return ToRect(tile.r, tilesOrigin_); }
 
 QRect TreemapView::crumbRectOf(std::uint32_t node) const {
     for (const Crumb& c : crumbs_)
@@ -282,20 +296,24 @@ void TreemapView::paintLabels(QPainter& p) const {
                                      : fm.elidedText(name, Qt::ElideRight, strip.width());
             p.setPen(Qt::black);
             p.drawText(strip, Qt::AlignLeft | Qt::AlignVCenter, text);
-        } else if (t.kind == TileKind::Files) {
-            const QString size = SizeText(tree_->At(t.node).own);
+        } else if (t.kind == TileKind::File || t.kind == TileKind::Files) {
+            // Most file tiles are far too small for any text: skip them
+            // before the size is written out and measured.
+            if (r.height() < fm.height() + 4 || r.width() < 3 * fm.averageCharWidth() + 8)
+                continue;
+            const QString size = SizeText(tileBytes(t));
             const QRect inner = r.adjusted(3, 2, -3, -2);
-            // A label shows whole or not at all; the tool tip has it.
+            // The size shows whole or not at all; the tool tip has it.
             if (inner.width() < fm.horizontalAdvance(size) + 2 || r.height() < fm.height() + 4)
                 continue;
-            const QColor c = Treemap::GroupColour(tree_->At(t.node).group);
+            const QString name = tileName(t);
+            const QColor c = Treemap::GroupColour(Treemap::TileGroup(*tree_, t));
             p.setPen(IsDark(c) ? Qt::white : Qt::black);
             if (r.height() >= 2 * fm.height() + 4) {
                 p.drawText(inner, Qt::AlignCenter,
-                           fm.elidedText(QStringLiteral("files"), Qt::ElideRight, inner.width()) +
-                               '\n' + fm.elidedText(size, Qt::ElideRight, inner.width()));
+                           fm.elidedText(name, Qt::ElideMiddle, inner.width()) + '\n' + size);
             } else {
-                const QString line = QStringLiteral("files ") + size;
+                const QString line = name + ' ' + size;
                 p.drawText(inner, Qt::AlignCenter,
                            inner.width() >= fm.horizontalAdvance(line) + 2 ? line : size);
             }
@@ -415,6 +433,11 @@ bool TreemapView::event(QEvent* event) {
         switch (t.kind) {
         case TileKind::Folder:
             tip = pathOf(t.node) + '\n' + SizeText(n.total) + QStringLiteral(" with subfolders");
+            break;
+        case TileKind::File:
+            tip = tileName(t) + '\n' + SizeText(tileBytes(t)) + QStringLiteral(", ") +
+                  QString::fromLatin1(FileGroupTitle(Treemap::TileGroup(*tree_, t))) +
+                  QStringLiteral("\nIn ") + pathOf(t.node);
             break;
         case TileKind::Files:
             tip = QStringLiteral("Files in ") + pathOf(t.node) + '\n' + SizeText(n.own) +

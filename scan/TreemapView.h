@@ -48,11 +48,13 @@ public:
     // that has one); an empty rectangle when none is shown.
     [[nodiscard]] const std::vector<Treemap::Tile>& tiles() const { return tiles_; }
     [[nodiscard]] QRect tileRectOf(std::uint32_t node) const;
+    // Where one of tiles() is, in widget coordinates.
+    [[nodiscard]] QRect rectOf(const Treemap::Tile& tile) const;
     // Where the breadcrumb's entry for `node` is, empty when not shown.
     [[nodiscard]] QRect crumbRectOf(std::uint32_t node) const;
 
 signals:
-    // A tile was clicked: the folder it belongs to.
+    // A tile was clicked: the folder it is, or the folder holding its file.
     void folderClicked(std::uint32_t node);
     // The right mouse button was released over a tile (global position),
     // after the tile's folder was clicked.
@@ -80,6 +82,10 @@ private:
     [[nodiscard]] Treemap::LayoutOptions layoutOptions() const;
     [[nodiscard]] QString pathOf(std::uint32_t node) const;
     [[nodiscard]] QString nameOf(std::uint32_t node) const;
+    // A file tile's label and size ("files" and the folder's own bytes for
+    // a folder's files tile).
+    [[nodiscard]] QString tileName(const Treemap::Tile& t) const;
+    [[nodiscard]] std::uint64_t tileBytes(const Treemap::Tile& t) const;
     [[nodiscard]] int tileAt(const QPoint& pos) const;
     [[nodiscard]] std::uint32_t folderAt(const QPoint& pos) const;
     void requestLayout();

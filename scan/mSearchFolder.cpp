@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 namespace kes::mSearchFolder {
@@ -15,10 +16,15 @@ using platform::WalkFolder;
 // running counts for the progress texts.
 class FolderSizeVisitor final : public platform::FolderVisitor {
 public:
+    // With an arena, each folder's files are kept in it too.
+    explicit FolderSizeVisitor(FileArena* keep) : keep_(keep) {}
+
     void VisitFolder(WalkFolder& folder, platform::FolderListing& entries) override {
         auto files = std::make_unique<FolderFiles>();
         std::uint64_t subfolders = 0;
         std::uint64_t linkedBytesFirstSeen = 0;
+        std::vector<FileList::Entry> kept;
+        std::vector<std::uint32_t> keptOfLinked; // the place in `kept` of each linked file
         for (std::size_t i = 0; i < entries.Size(); ++i) {
             if (entries.Kind(i) == EntryKind::Directory) {
                 ++subfolders;
@@ -28,6 +34,7 @@ public:
             if (!st) continue; // vanished since it was listed
             ++files->fileCount;
             const auto position = static_cast<std::uint32_t>(i);
+            if (keep_) kept.push_back({st->size, entries.Name(i)});
             if (st->nlink > 1 && platform::KindFromMode(st->mode) != EntryKind::Directory) {
                 FolderFiles::LinkedFile f;
                 f.bytes = st->size;
@@ -36,6 +43,7 @@ public:
                 f.dev = st->dev;
                 f.ino = st->ino;
                 if (FirstMeetForProgress(f.dev, f.ino)) linkedBytesFirstSeen += f.bytes;
+                if (keep_) keptOfLinked.push_back(std::uint32_t(kept.size() - 1));
                 files->linked.push_back(std::move(f));
             } else {
                 files->singleLinkBytes += st->size;
@@ -45,6 +53,12 @@ public:
                     files->largestSingleLink.name.assign(entries.Name(i));
                 }
             }
+        }
+        if (keep_) {
+            std::vector<std::uint32_t> order;
+            files->kept = FileList::Write(*keep_, kept, &order);
+            for (std::size_t k = 0; k < keptOfLinked.size(); ++k)
+                files->linked[k].keptAt = order[keptOfLinked[k]];
         }
         bytes_.fetch_add(files->singleLinkBytes + linkedBytesFirstSeen, std::memory_order_relaxed);
         files_.fetch_add(files->fileCount, std::memory_order_relaxed);
@@ -65,6 +79,7 @@ private:
         return linksSeen_.FirstMeet(dev, ino);
     }
 
+    FileArena* keep_;
     std::atomic<std::uint64_t> bytes_{0};
     std::atomic<std::uint64_t> files_{0};
     std::atomic<std::uint64_t> folders_{0};
@@ -98,7 +113,8 @@ FolderRow RowOf(const WalkFolder& folder, const std::string& displayPath, std::u
 // `foldersFound` is the number of subfolders the walk met: room for every
 // row is made at once, as a growing table would for a while hold its old
 // rows and half as many again beside the new ones, at a large scan's peak.
-FolderRowTable AssembleRows(FolderScanState& state, WalkFolder& root, std::uint64_t foldersFound) {
+FolderRowTable AssembleRows(FolderScanState& state, WalkFolder& root, std::uint64_t foldersFound,
+                            FolderFileTable* kept) {
     FolderRowTable rows;
     if (root.outcome == FolderOutcome::Missing) return rows;
     rows.reserve(static_cast<std::size_t>(foldersFound) + 1);
@@ -123,6 +139,7 @@ FolderRowTable AssembleRows(FolderScanState& state, WalkFolder& root, std::uint6
         row.Files = files ? files->fileCount : 0;
         row.Parent = item.parent;
         if (largest) row.LargestFileGroup = GroupOfFileName(largest->name);
+        if (kept) kept->AddRow(files ? files->kept : nullptr);
         folder.payload.reset();
 
         const auto self = static_cast<std::uint32_t>(rows.size() - 1);
@@ -176,7 +193,10 @@ const FolderFiles::File* SumFolderFiles(FolderScanState& state, const FolderFile
         if (files->largestSingleLink.bytes > 0) largest = &files->largestSingleLink;
         for (const auto& f : files->linked) {
             // Later links of a file count as files of 0 bytes.
-            if (!linksSeen.FirstMeet(f.dev, f.ino)) continue;
+            if (!linksSeen.FirstMeet(f.dev, f.ino)) {
+                if (f.keptAt != FileList::kNotKept) FileList(files->kept).ClearBytes(f.keptAt);
+                continue;
+            }
             folderBytes += f.bytes;
             if (f.bytes == 0) continue;
             if (!largest || f.bytes > largest->bytes ||
@@ -200,26 +220,31 @@ const FolderFiles::File* SumFolderFiles(FolderScanState& state, const FolderFile
 }
 
 FolderRowTable ScanFolderTree(FolderScanState& state, const std::atomic<bool>& cancel,
-                              FolderScanSink& sink, const FolderScanOptions& options) {
-    FolderSizeVisitor visitor;
+                              FolderScanSink& sink, const FolderScanOptions& options,
+                              FolderFileTable* files) {
+    FolderSizeVisitor visitor(files ? &files->Arena() : nullptr);
     platform::WalkOptions walkOptions;
     walkOptions.threads = options.threads;
     walkOptions.statEveryEntry = true;
     walkOptions.tickInterval = options.progressInterval;
     walkOptions.onTick = [&] { sink.OnProgress(visitor.Progress()); };
     const auto root = platform::WalkTree(state.Path, visitor, cancel, walkOptions);
-    return AssembleRows(state, *root, visitor.Progress().FolderCount);
+    return AssembleRows(state, *root, visitor.Progress().FolderCount, files);
 }
 
 FolderScanState RunFolderScan(const std::string& rootFolder, const std::atomic<bool>& cancel,
                               FolderScanSink& sink, const FolderScanOptions& options) {
     FolderScanState state;
     state.Path = rootFolder;
-    const FolderRowTable rows = ScanFolderTree(state, cancel, sink, options);
+    std::optional<FolderFileTable> files;
+    if (options.keepFiles) files.emplace();
+    const FolderRowTable rows =
+        ScanFolderTree(state, cancel, sink, options, files ? &*files : nullptr);
     state.Cancelled = cancel.load();
     sink.OnSummary(state);
     for (std::size_t i = 0; i < rows.size(); ++i)
         sink.OnRow(rows[i], i + 1);
+    if (files) sink.OnFiles(std::move(*files));
     return state;
 }
 

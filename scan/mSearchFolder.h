@@ -6,6 +6,7 @@
 #include "platform/FileTime.h"
 #include "platform/InodeSet.h"
 #include "scan/FileTypeGroup.h"
+#include "scan/FolderFileTable.h"
 
 #include <atomic>
 #include <chrono>
@@ -66,18 +67,23 @@ struct FolderScanProgress {
 
 // Receives what a run produces, always on the thread that called
 // RunFolderScan: progress a few times a second during the walk, then the
-// finished state, then every row in order.
+// finished state, then every row in order, then, when they were asked for,
+// the rows' files.
 class FolderScanSink {
 public:
     virtual ~FolderScanSink() = default;
     virtual void OnProgress(const FolderScanProgress&) {}
     virtual void OnSummary(const FolderScanState&) {}
     virtual void OnRow(const FolderRow&, std::uint64_t /*rowNumber, from 1*/) {}
+    virtual void OnFiles(FolderFileTable&&) {}
 };
 
 struct FolderScanOptions {
     unsigned threads = 0; // 0: the walk's default
     std::chrono::milliseconds progressInterval{100};
+    // Keep every folder's files (bytes, type, name) for the treemap. Off,
+    // the scan keeps only sums, and its memory does not grow with the files.
+    bool keepFiles = false;
 };
 
 // The files directly inside one folder, gathered while the folder is read.
@@ -93,16 +99,19 @@ struct FolderFiles : platform::WalkPayload {
     struct LinkedFile : File {
         std::uint64_t dev = 0;
         std::uint64_t ino = 0;
+        std::uint32_t keptAt = FileList::kNotKept; // its place in `kept`
     };
     std::uint64_t fileCount = 0;
     std::uint64_t singleLinkBytes = 0;
     File largestSingleLink; // the first of the largest; bytes 0 when none
     std::vector<LinkedFile> linked;
+    std::byte* kept = nullptr; // the folder's file list, when the files are kept
 };
 
 // Adds one folder's files to the state: counts, total, the largest file, and
 // the folder's own sum as CurrentFolderBytes / CurrentFolderName, which also
 // competes for the largest folder. `files` may be null (a folder not read).
+// A later link of a file is cleared to 0 bytes in the folder's kept list.
 // Returns the folder's largest counted file, or null (valid while `files` is).
 const FolderFiles::File* SumFolderFiles(FolderScanState& state, const FolderFiles* files,
                     const std::string& displayPath, platform::InodeSet& linksSeen);
@@ -112,12 +121,15 @@ const FolderFiles::File* SumFolderFiles(FolderScanState& state, const FolderFile
 void AddSubtreeTotals(FolderRowTable& rows);
 
 // Walks state.Path and returns the row table; fills the state's counts and
-// largest entries. Stops entering folders once `cancel` is set; the rows of
-// the folders already read are kept.
+// largest entries, and `files`, when given, with each row's files. Stops
+// entering folders once `cancel` is set; the rows of the folders already
+// read are kept.
 FolderRowTable ScanFolderTree(FolderScanState& state, const std::atomic<bool>& cancel,
-                              FolderScanSink& sink, const FolderScanOptions& options = {});
+                              FolderScanSink& sink, const FolderScanOptions& options = {},
+                              FolderFileTable* files = nullptr);
 
-// The whole run: scans `rootFolder`, reports the summary, then every row.
+// The whole run: scans `rootFolder`, reports the summary, then every row,
+// then the files when options.keepFiles asks for them.
 FolderScanState RunFolderScan(const std::string& rootFolder, const std::atomic<bool>& cancel,
                               FolderScanSink& sink, const FolderScanOptions& options = {});
 

@@ -1,9 +1,12 @@
 // The subtree totals the scan keeps for every folder: they must equal the
 // own sizes and file counts of the folder and every folder below it, with a
 // file of several hard links counted once, on a real tree with hard links,
-// symbolic links and an unreadable folder.
+// symbolic links and an unreadable folder; and the files the scan keeps for
+// the treemap, which must add up to the same own sizes.
 #include "TreeFixture.h"
 
+#include <climits>
+#include <cstdint>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -150,6 +153,92 @@ TEST(SubtreeTotals, UnreadableFolderAddsNothingAsAnotherUser) {
     ASSERT_EQ(r.exitCode, 0);
     // The locked folder has a row of its own, with nothing in it or below.
     EXPECT_EQ(r.output, "locked=0/0\n");
+}
+
+// Every way the kept files can be wrong, one line each: a folder's files
+// must add up to its own bytes, largest first, each a real entry of the
+// folder with its size and type, and a file of several links must be listed
+// with its bytes once in the whole tree.
+std::string KeptFilesFaults(const FolderRowTable& rows, const kes::FolderFileTable& table) {
+    std::ostringstream faults;
+    if (table.Rows() != rows.size())
+        faults << table.Rows() << " file lists for " << rows.size() << " rows\n";
+    std::set<std::pair<dev_t, ino_t>> counted;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const kes::FileList files = table.Files(i);
+        std::uint64_t sum = 0, last = UINT64_MAX;
+        for (std::uint32_t k = 0; k < files.Size(); ++k) {
+            const std::string name(files.Name(k));
+            const std::uint64_t bytes = files.Bytes(k);
+            struct stat st {};
+            if (lstat((rows[i].Path + "/" + name).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
+                faults << rows[i].Path << ": no file " << name << "\n";
+                continue;
+            }
+            if (files.Group(k) != kes::GroupOfFileName(name))
+                faults << rows[i].Path << "/" << name << ": wrong type group\n";
+            if (bytes == 0) { // a later link of a file listed elsewhere
+                if (st.st_nlink < 2) faults << rows[i].Path << "/" << name << ": 0 bytes\n";
+                continue;
+            }
+            if (bytes != std::uint64_t(st.st_size))
+                faults << rows[i].Path << "/" << name << ": " << bytes << " bytes\n";
+            if (bytes > last) faults << rows[i].Path << ": not largest first at " << name << "\n";
+            if (!counted.insert({st.st_dev, st.st_ino}).second)
+                faults << rows[i].Path << "/" << name << ": a file's bytes listed twice\n";
+            last = bytes;
+            sum += bytes;
+        }
+        if (sum != rows[i].Bytes)
+            faults << rows[i].Path << ": files add up to " << sum << ", the folder has "
+                   << rows[i].Bytes << "\n";
+    }
+    return faults.str();
+}
+
+TEST(SubtreeTotals, KeptFilesAddUpToEachFolderAndCountHardLinksOnce) {
+    TempTree t;
+    BuildTree(t);
+    t.File("photos/empty.txt", 0);
+    t.File("photos/same-a.png", 3000); // as large as a.jpg
+    for (unsigned threads : {1u, 2u}) {
+        SCOPED_TRACE(threads);
+        RecordingSink sink;
+        Scan(t.Root(), sink, threads, true);
+        ASSERT_TRUE(sink.files.has_value());
+        EXPECT_EQ(KeptFilesFaults(sink.rows, *sink.files), "");
+        // Empty files and folders give no entry; every file shown is named.
+        for (std::size_t i = 0; i < sink.rows.size(); ++i) {
+            const kes::FileList files = sink.files->Files(i);
+            if (sink.rows[i].Path == t.Path("empty")) EXPECT_EQ(files.Size(), 0u);
+            for (std::uint32_t k = 0; k < files.Size(); ++k)
+                EXPECT_NE(files.Name(k), "empty.txt");
+        }
+    }
+    // Unless asked for, the scan keeps no files.
+    RecordingSink plain;
+    Scan(t.Root(), plain);
+    EXPECT_FALSE(plain.files.has_value());
+}
+
+TEST(SubtreeTotals, KeptFilesLeaveOutWhatAnotherUserCannotRead) {
+    TempTree t;
+    BuildTree(t);
+    const auto r = RunInChild([&](std::string& out) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) return false;
+        RecordingSink sink;
+        Scan(t.Root(), sink, 0, true);
+        if (!sink.files) return false;
+        out = KeptFilesFaults(sink.rows, *sink.files);
+        for (std::size_t i = 0; i < sink.rows.size(); ++i)
+            if (sink.rows[i].Path.rfind(t.Path("locked"), 0) == 0)
+                out += sink.rows[i].Path.substr(t.Root().size()) + "=" +
+                       std::to_string(sink.files->Files(i).Size()) + "\n";
+        return true;
+    });
+    if (r.exitCode == 77) GTEST_SKIP() << "cannot switch to user 65534";
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.output, "/locked=0\n");
 }
 
 TEST(SubtreeTotals, LargestFileGivesTheFolderItsTypeGroup) {

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,11 +93,13 @@ public:
         rows.push_back(row);
         numbers.push_back(number);
     }
+    void OnFiles(FolderFileTable&& table) override { files = std::move(table); }
     std::vector<mSearchFolder::FolderScanProgress> progress;
     mSearchFolder::FolderScanState summary;
     int summaries = 0;
     mSearchFolder::FolderRowTable rows;
     std::vector<std::uint64_t> numbers;
+    std::optional<FolderFileTable> files; // when the scan kept them
 };
 
 struct ChildResult {
@@ -170,10 +173,11 @@ inline std::string SourceDir() {
 }
 
 inline mSearchFolder::FolderScanState Scan(const std::string& root, RecordingSink& sink,
-                                           unsigned threads = 0) {
+                                           unsigned threads = 0, bool keepFiles = false) {
     const std::atomic<bool> cancel{false};
     mSearchFolder::FolderScanOptions options;
     options.threads = threads;
+    options.keepFiles = keepFiles;
     return mSearchFolder::RunFolderScan(root, cancel, sink, options);
 }
 

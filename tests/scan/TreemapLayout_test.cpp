@@ -11,6 +11,7 @@
 #include <functional>
 #include <numeric>
 #include <random>
+#include <set>
 #include <string>
 
 using kes::FileGroup;
@@ -139,18 +140,66 @@ FolderRowTable MakeRows(int fanout, int depth, unsigned seed) {
     return rows;
 }
 
-tmap::Tree MakeTree(const FolderRowTable& rows) {
+// Files for every row that add up to its own bytes, as the scan keeps them:
+// a spread of sizes, and in every fifth folder a later link of a file,
+// listed with 0 bytes among the others.
+kes::FolderFileTable MakeFiles(const FolderRowTable& rows, unsigned seed) {
+    kes::FolderFileTable table;
+    std::mt19937 rng(seed);
+    std::vector<std::string> names;
+    std::vector<kes::FileList::Entry> entries;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const FolderRow& r = rows[i];
+        const std::size_t n = r.Bytes ? r.Files : 0;
+        std::vector<std::uint64_t> weights(n);
+        std::uint64_t sum = 0;
+        for (auto& w : weights) sum += w = 1 + rng() % 1000 * (rng() % 5 == 0 ? 20 : 1);
+        names.clear();
+        names.reserve(n + 1); // the entries point into it
+        entries.clear();
+        std::uint64_t left = r.Bytes;
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::uint64_t bytes = k + 1 == n ? left : r.Bytes * weights[k] / sum;
+            left -= bytes;
+            entries.push_back({bytes, names.emplace_back("f" + std::to_string(k) + (k % 3 ? ".jpg" : ".mp3"))});
+        }
+        const bool link = n > 0 && i % 5 == 0;
+        if (link) entries.push_back({r.Bytes / 2 + 1, names.emplace_back("later-link.txt")});
+        std::vector<std::uint32_t> order;
+        std::byte* block = kes::FileList::Write(table.Arena(), entries, &order);
+        if (link) kes::FileList(block).ClearBytes(order.back());
+        table.AddRow(block);
+    }
+    return table;
+}
+
+tmap::Tree MakeTree(const FolderRowTable& rows, bool withFiles = false) {
     tmap::Tree tree;
     // In batches, as the window receives them.
     for (std::size_t at = 0; at < rows.size(); at += 100)
         tree.Append(std::span(rows).subspan(at, std::min<std::size_t>(100, rows.size() - at)));
+    if (withFiles) tree.SetFiles(MakeFiles(rows, 77));
     tree.Finish();
     return tree;
 }
 
+// The bytes a tile stands for; 0 for a rest tile.
+std::uint64_t TileSize(const tmap::Tree& tree, const tmap::Tile& t) {
+    switch (t.kind) {
+    case tmap::TileKind::Folder: return tree.At(t.node).total;
+    case tmap::TileKind::File: return tree.Files(t.node).Bytes(t.file);
+    case tmap::TileKind::Files: return tree.At(t.node).own;
+    case tmap::TileKind::Rest: break;
+    }
+    return 0;
+}
+
 TEST(TreemapLayout, TilesNestInsideTheirFolderAndSiblingsDoNotOverlap) {
     const FolderRowTable rows = MakeRows(5, 4, 3);
-    const tmap::Tree tree = MakeTree(rows);
+    // With a files tile per folder, and with a tile per file.
+    for (const bool withFiles : {false, true}) {
+    SCOPED_TRACE(withFiles ? "tiles per file" : "one files tile per folder");
+    const tmap::Tree tree = MakeTree(rows, withFiles);
     const tmap::Rect area{0, 0, 1280, 800};
     const std::vector<tmap::Tile> tiles = tmap::Layout(tree, 0, area);
     ASSERT_FALSE(tiles.empty());
@@ -182,7 +231,9 @@ TEST(TreemapLayout, TilesNestInsideTheirFolderAndSiblingsDoNotOverlap) {
                 ASSERT_EQ(Overlap(tiles[siblings[a]].r, tiles[siblings[b]].r), 0);
 
     // The tiles inside a folder share its inner space in proportion to their
-    // sizes: a files tile to the folder's own bytes, a subfolder to its total.
+    // sizes: a file to its bytes, a files tile to the folder's own bytes, a
+    // subfolder to its total.
+    std::size_t fileTiles = 0;
     for (std::size_t h = 0; h < tiles.size(); ++h) {
         if (inside[h].empty()) continue;
         double areaSum = 0;
@@ -190,22 +241,88 @@ TEST(TreemapLayout, TilesNestInsideTheirFolderAndSiblingsDoNotOverlap) {
         const std::uint64_t total = tree.At(tiles[h].node).total;
         for (std::size_t i : inside[h]) {
             const tmap::Tile& t = tiles[i];
-            std::uint64_t size = 0;
-            if (t.kind == tmap::TileKind::Folder) size = tree.At(t.node).total;
-            else if (t.kind == tmap::TileKind::Files) size = tree.At(t.node).own;
-            else continue;
+            if (t.kind == tmap::TileKind::Rest) continue;
+            const std::uint64_t size = TileSize(tree, t);
+            ASSERT_GT(size, 0u) << "a tile for nothing";
             const double want = areaSum * double(size) / double(total);
             EXPECT_NEAR(t.r.Area(), want, want * 0.01 + 1e-3);
         }
     }
+    // Each file shows at most once, and only where the tree has file lists.
+    std::set<std::pair<std::uint32_t, std::uint32_t>> shown;
+    for (const tmap::Tile& t : tiles) {
+        EXPECT_NE(t.kind, withFiles ? tmap::TileKind::Files : tmap::TileKind::File);
+        if (t.kind != tmap::TileKind::File) continue;
+        ++fileTiles;
+        ASSERT_LT(t.file, tree.Files(t.node).Size());
+        EXPECT_TRUE(shown.insert({t.node, t.file}).second) << "file shown twice";
+    }
+    if (withFiles) EXPECT_GT(fileTiles, 100u);
 
     const std::vector<tmap::Tile> again = tmap::Layout(tree, 0, area);
     ASSERT_EQ(again.size(), tiles.size());
     for (std::size_t i = 0; i < tiles.size(); ++i) {
         ASSERT_TRUE(Same(tiles[i].r, again[i].r)) << i;
         ASSERT_EQ(tiles[i].node, again[i].node) << i;
+        ASSERT_EQ(tiles[i].file, again[i].file) << i;
         ASSERT_EQ(tiles[i].kind, again[i].kind) << i;
     }
+    }
+}
+
+TEST(TreemapLayout, FilesAndSubfoldersShareAFolderAndTinyFilesFallUnderTheCutOff) {
+    // The root holds a file of 500, one of 200, a later link (0 bytes),
+    // 10,000 files of 1 byte and a subfolder with a file of 290.
+    FolderRowTable rows(2);
+    rows[0].Path = "/r";
+    rows[0].Bytes = 500 + 200 + 10'000;
+    rows[0].Files = 10'003;
+    rows[1].Path = "/r/sub";
+    rows[1].Parent = 0;
+    rows[1].Bytes = 290;
+    rows[1].Files = 1;
+    kes::mSearchFolder::AddSubtreeTotals(rows);
+    std::vector<std::string> names{"big.mkv", "mid.png", "link.txt"};
+    for (int k = 0; k < 10'000; ++k) names.push_back("tiny" + std::to_string(k));
+    std::vector<kes::FileList::Entry> entries{{200, names[1]}, {500, names[0]}, {300, names[2]}};
+    for (int k = 0; k < 10'000; ++k) entries.push_back({1, names[std::size_t(3 + k)]});
+    kes::FolderFileTable table;
+    std::vector<std::uint32_t> order;
+    std::byte* block = kes::FileList::Write(table.Arena(), entries, &order);
+    kes::FileList(block).ClearBytes(order[2]);
+    table.AddRow(block);
+    const std::vector<kes::FileList::Entry> subEntries{{290, "inner.txt"}};
+    table.AddRow(kes::FileList::Write(table.Arena(), subEntries));
+    tmap::Tree tree;
+    tree.Append(rows);
+    tree.SetFiles(std::move(table));
+    tree.Finish();
+
+    tmap::LayoutOptions options;
+    options.border = 0;
+    const tmap::Rect area{0, 0, 200, 110};
+    const std::vector<tmap::Tile> tiles = tmap::Layout(tree, 0, area, options);
+    // The root, big, sub, mid, one rest tile for the tiny files (the largest
+    // tile: 10,000 bytes together), and sub's file; the later link shows
+    // nowhere.
+    std::vector<std::string> seen;
+    double restArea = 0;
+    for (const tmap::Tile& t : tiles) {
+        if (t.kind == tmap::TileKind::File)
+            seen.emplace_back(tree.Files(t.node).Name(t.file));
+        else if (t.kind == tmap::TileKind::Rest)
+            restArea += t.r.Area();
+        else if (t.node == 1)
+            seen.emplace_back("sub");
+        if (t.kind != tmap::TileKind::Folder && t.node == 0 && t.depth == 1) {
+            const double want = area.Area() * double(TileSize(tree, t)) / double(tree.At(0).total);
+            if (t.kind != tmap::TileKind::Rest) EXPECT_NEAR(t.r.Area(), want, want * 0.01);
+        }
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{"big.mkv", "inner.txt", "mid.png", "sub"}));
+    EXPECT_NEAR(restArea, area.Area() * 10'000 / double(tree.At(0).total), 1.0);
+    EXPECT_LT(tiles.size(), 10u) << "the tiny files were laid out one by one";
 }
 
 TEST(TreemapLayout, SmallTilesAreCutOffSoTheWorkFollowsThePixels) {

@@ -1,11 +1,12 @@
 // The treemap beside the folder list: a click on a tile selects the folder's
-// row and a selected row frames its tile; double-click zooms in, Backspace
+// row and a selected row frames its tile; files have tiles of their own; double-click zooms in, Backspace
 // and the breadcrumb go back up; the right button opens the Results menu;
 // the View menu's items are remembered across a restart of the window.
 #include "app/frmExplorer.h"
 #include "common/mRegistry.h"
 #include "results/ResultListView.h"
 #include "scan/FolderSizeTab.h"
+#include "scan/TreemapPainter.h"
 #include "scan/TreemapView.h"
 #include "support/SizedFile.h"
 #include "support/Screenshots.h"
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QtTest>
 
 #include <functional>
@@ -88,6 +90,7 @@ class TreemapViewTest : public QObject {
     Q_OBJECT
 private slots:
     void tileAndRowFollowEachOther();
+    void fileTilesShowTheirFileAndLeadToTheirFolder();
     void doubleClickZoomsAndBackspaceOrBreadcrumbGoesUp();
     void rightClickOffersTheResultsMenu();
     void viewMenuItemsAreRememberedAcrossARestart();
@@ -119,6 +122,68 @@ void TreemapViewTest::tileAndRowFollowEachOther() {
     const int row = t.model().rowOfStorage(t.node("middle"));
     t.w.lvwFldrs->setCurrentIndex(t.model().index(row, 0));
     QCOMPARE(view.highlighted(), t.node("middle"));
+}
+
+void TreemapViewTest::fileTilesShowTheirFileAndLeadToTheirFolder() {
+    ScannedTree t;
+    t.open([](const QString& root) {
+        test::WriteSizedFile(root + "/middle/notes.txt", 1'000'000);
+        test::WriteSizedFile(root + "/middle/empty.png", 0);
+    });
+    if (QTest::currentTestFailed()) return;
+    TreemapView& view = t.view();
+    const Treemap::Tree& tree = *view.tree();
+    const auto fileTile = [&](const QString& name) -> const Treemap::Tile* {
+        for (const Treemap::Tile& tile : view.tiles()) {
+            if (tile.kind != Treemap::TileKind::File) continue;
+            const std::string_view n = tree.Files(tile.node).Name(tile.file);
+            if (QString::fromUtf8(n.data(), qsizetype(n.size())) == name) return &tile;
+        }
+        return nullptr;
+    };
+    // Each file has a tile of its own in its folder's, in its type's colour;
+    // the empty file has none.
+    struct Case {
+        const char* name;
+        const char* folder;
+        FileGroup group;
+    };
+    const Case cases[] = {{"a.iso", "big", FileGroup::Archives},
+                          {"b.png", "middle", FileGroup::Images},
+                          {"notes.txt", "middle", FileGroup::Documents},
+                          {"c.txt", "small", FileGroup::Documents}};
+    const QImage picture = view.grab().toImage();
+    for (const Case& c : cases) {
+        const Treemap::Tile* tile = fileTile(c.name);
+        QVERIFY2(tile, c.name);
+        QCOMPARE(tile->node, t.node(c.folder));
+        const QRect r = view.rectOf(*tile);
+        QVERIFY(view.tileRectOf(t.node(c.folder)).contains(r));
+        QCOMPARE(picture.pixelColor(r.topLeft() + QPoint(4, 4)), Treemap::GroupColour(c.group));
+    }
+    QVERIFY(!fileTile("empty.png"));
+    const Treemap::Tile* png = fileTile("b.png");
+    const Treemap::Tile* txt = fileTile("notes.txt");
+    const double ratio = view.rectOf(*png).width() * double(view.rectOf(*png).height()) /
+                         (view.rectOf(*txt).width() * double(view.rectOf(*txt).height()));
+    QVERIFY2(ratio > 2.7 && ratio < 3.3, qPrintable(QString::number(ratio)));
+
+    // The tool tip names the file, its size and its folder.
+    const QPoint at = view.rectOf(*png).center();
+    QHelpEvent help(QEvent::ToolTip, at, view.mapToGlobal(at));
+    QApplication::sendEvent(&view, &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    const QString tip = QToolTip::text();
+    QVERIFY2(tip.contains("b.png") && tip.contains("2.86 MB") && tip.contains(t.path("middle")),
+             qPrintable(tip));
+    QToolTip::hideText();
+
+    // A click selects the folder's row; a double-click zooms into the folder.
+    QTest::mouseClick(&view, Qt::LeftButton, {}, at);
+    QCOMPARE(currentPath(*t.w.lvwFldrs), t.path("middle"));
+    QCOMPARE(view.highlighted(), t.node("middle"));
+    QTest::mouseDClick(&view, Qt::LeftButton, {}, at);
+    QCOMPARE(view.zoomRoot(), t.node("middle"));
 }
 
 void TreemapViewTest::doubleClickZoomsAndBackspaceOrBreadcrumbGoesUp() {

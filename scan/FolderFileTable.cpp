@@ -1,0 +1,164 @@
+#include "scan/FolderFileTable.h"
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+namespace kes {
+namespace {
+
+constexpr std::size_t kChunk = std::size_t(256) << 10;
+// A block larger than this gets a chunk of its own, so that little of a
+// shared chunk is left unused.
+constexpr std::size_t kOwnChunk = kChunk / 8;
+// The count and where the names start. Blocks are read with memcpy only, so
+// they need no alignment.
+constexpr std::size_t kHeader = 8;
+
+// A size takes 7 bits a byte, the low bits first; a set top bit means more
+// follow. Most sizes take 2 or 3 bytes.
+std::size_t VarLength(std::uint64_t v) {
+    std::size_t n = 1;
+    for (; v >= 0x80; v >>= 7)
+        ++n;
+    return n;
+}
+
+// Writes `v` in exactly `length` bytes (at least VarLength(v)); returns the
+// byte after.
+std::byte* PutVar(std::byte* at, std::uint64_t v, std::size_t length) {
+    for (std::size_t k = 0; k + 1 < length; ++k, v >>= 7)
+        *at++ = std::byte((v & 0x7F) | 0x80);
+    *at++ = std::byte(v & 0x7F);
+    return at;
+}
+
+} // namespace
+
+std::byte* FileArena::Allocate(std::size_t bytes) {
+    bytes = std::max<std::size_t>(bytes, 1);
+    std::lock_guard lock(mutex_);
+    if (bytes > kOwnChunk) { // the shared chunk in use stays in use
+        chunks_.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes));
+        reserved_ += bytes;
+        return chunks_.back().get();
+    }
+    if (bytes > left_) {
+        chunks_.push_back(std::make_unique_for_overwrite<std::byte[]>(kChunk));
+        at_ = chunks_.back().get();
+        left_ = kChunk;
+        reserved_ += kChunk;
+    }
+    std::byte* at = at_;
+    at_ += bytes;
+    left_ -= bytes;
+    return at;
+}
+
+std::size_t FileArena::MemoryUsed() const {
+    std::lock_guard lock(mutex_);
+    return reserved_ + chunks_.capacity() * sizeof(chunks_[0]);
+}
+
+std::byte* FileList::Write(FileArena& arena, std::span<const Entry> entries,
+                           std::vector<std::uint32_t>* order) {
+    std::vector<std::uint32_t> sorted(entries.size());
+    std::iota(sorted.begin(), sorted.end(), 0u);
+    std::erase_if(sorted, [&](std::uint32_t i) { return entries[i].bytes == 0; });
+    std::stable_sort(sorted.begin(), sorted.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return entries[a].bytes > entries[b].bytes;
+    });
+    if (order) order->assign(entries.size(), kNotKept);
+    if (sorted.empty()) return nullptr;
+
+    const auto n = std::uint32_t(sorted.size());
+    std::size_t sizes = 0, names = 0;
+    for (const std::uint32_t i : sorted) {
+        sizes += VarLength(entries[i].bytes);
+        names += entries[i].name.size() + 1;
+    }
+    const auto namesAt = std::uint32_t(kHeader + n + sizes);
+    std::byte* block = arena.Allocate(namesAt + names);
+    std::memcpy(block, &n, 4);
+    std::memcpy(block + 4, &namesAt, 4);
+    std::byte* groups = block + kHeader;
+    std::byte* size = groups + n;
+    auto* name = reinterpret_cast<char*>(block + namesAt);
+    for (std::uint32_t k = 0; k < n; ++k) {
+        const Entry& e = entries[sorted[k]];
+        groups[k] = std::byte(GroupOfFileName(e.name));
+        size = PutVar(size, e.bytes, VarLength(e.bytes));
+        std::memcpy(name, e.name.data(), e.name.size());
+        name += e.name.size();
+        *name++ = '\0';
+        if (order) (*order)[sorted[k]] = k;
+    }
+    return block;
+}
+
+std::uint32_t FileList::Size() const {
+    std::uint32_t n = 0;
+    if (block_) std::memcpy(&n, block_, 4);
+    return n;
+}
+
+FileList::Cursor FileList::Begin() const {
+    Cursor c;
+    c.count_ = Size();
+    if (c.count_ > 0) {
+        c.at_ = block_ + kHeader + c.count_;
+        c.Read();
+    }
+    return c;
+}
+
+void FileList::Cursor::Read() {
+    bytes_ = 0;
+    if (index_ >= count_) return;
+    length_ = 0;
+    for (unsigned shift = 0;; shift += 7) {
+        const auto b = std::uint8_t(at_[length_++]);
+        bytes_ |= std::uint64_t(b & 0x7F) << shift;
+        if (!(b & 0x80)) break;
+    }
+}
+
+void FileList::Cursor::Next() {
+    if (index_ >= count_) return;
+    at_ += length_;
+    ++index_;
+    Read();
+}
+
+std::uint64_t FileList::Bytes(std::uint32_t i) const { return At(i).Bytes(); }
+
+FileList::Cursor FileList::At(std::uint32_t i) const {
+    Cursor c = Begin();
+    while (c.Index() < i && !c.AtEnd())
+        c.Next();
+    return c;
+}
+
+FileGroup FileList::Group(std::uint32_t i) const { return FileGroup(block_[kHeader + i]); }
+
+std::string_view FileList::Name(std::uint32_t i) const {
+    std::uint32_t namesAt = 0;
+    std::memcpy(&namesAt, block_ + 4, 4);
+    const char* at = reinterpret_cast<const char*>(block_ + namesAt);
+    for (std::uint32_t k = 0; k < i; ++k)
+        at += std::strlen(at) + 1;
+    return at;
+}
+
+void FileList::ClearBytes(std::uint32_t i) {
+    // Written as 0 in as many bytes as the size took, so nothing moves.
+    if (i >= Size()) return;
+    const Cursor c = At(i);
+    PutVar(block_ + (c.at_ - block_), 0, c.length_);
+}
+
+std::size_t FolderFileTable::MemoryUsed() const {
+    return arena_->MemoryUsed() + rows_.capacity() * sizeof(std::byte*);
+}
+
+} // namespace kes
