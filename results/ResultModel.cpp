@@ -226,16 +226,14 @@ std::uint32_t ResultModel::internFolder(std::string_view folder) {
         if (std::string_view(last.constData(), std::size_t(last.size())) == folder)
             return lastFolder_;
     }
-    const QByteArray key = QByteArray::fromRawData(folder.data(), qsizetype(folder.size()));
-    auto it = folderIndex_.constFind(key);
+    const auto it = folderIndex_.find(folder);
     std::uint32_t index;
-    if (it != folderIndex_.constEnd()) {
-        index = *it;
+    if (it != folderIndex_.end()) {
+        index = it->second;
     } else {
         index = static_cast<std::uint32_t>(folders_.size());
-        QByteArray owned(folder.data(), qsizetype(folder.size()));
-        folders_.push_back(owned);
-        folderIndex_.insert(owned, index);
+        const QByteArray& owned = folders_.emplace_back(folder.data(), qsizetype(folder.size()));
+        folderIndex_.emplace(std::string_view(owned.constData(), std::size_t(owned.size())), index);
     }
     lastFolder_ = index;
     haveLastFolder_ = true;
@@ -569,7 +567,9 @@ std::size_t ResultModel::memoryUsed() const {
     n += folders_.capacity() * sizeof(QByteArray);
     for (const QByteArray& f : folders_)
         n += std::size_t(f.capacity());
-    n += std::size_t(folderIndex_.capacity()) * (sizeof(QByteArray) + sizeof(std::uint32_t));
+    // A node holds the key, the index, the hash and the link to the next.
+    n += folderIndex_.bucket_count() * sizeof(void*) +
+         folderIndex_.size() * (sizeof(std::string_view) + 2 * sizeof(std::uint64_t) + sizeof(void*));
     n += types_.capacity() * sizeof(QString);
     for (const QString& t : types_)
         n += std::size_t(t.capacity()) * sizeof(QChar);

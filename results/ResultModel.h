@@ -18,6 +18,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kes {
@@ -203,7 +204,10 @@ private:
     std::vector<std::uint32_t> order_; // display position -> storage index
 
     std::vector<QByteArray> folders_;
-    QHash<QByteArray, std::uint32_t> folderIndex_;
+    // Each key views the bytes of its entry in folders_ (a QByteArray keeps
+    // its bytes in place when the vector moves it). A hash map that keeps
+    // every key's hash: growing it never hashes the folders again.
+    std::unordered_map<std::string_view, std::uint32_t> folderIndex_;
     std::uint32_t lastFolder_ = 0;
     bool haveLastFolder_ = false;
 
