@@ -7,8 +7,10 @@
 //                 [--expect-folders ROWS] [--expect-files ROWS] ROOT
 //
 // Every run opens a fresh main window (settings in a temporary folder, so the
-// user's own are neither read nor changed), types ROOT into the location
-// list (as the Browse button puts a folder there) and clicks the button, inside the application's event loop. The search
+// user's own are neither read nor changed), lets it stand half a second as a
+// user would before clicking, puts ROOT into the location list (as the Browse
+// button puts a folder there) and clicks the button, inside the application's
+// event loop. The search
 // uses the pattern "*.*" with the tab's default choices (files only). Prints
 // each run, then the medians in a form bench/gui_vs_cli.sh reads:
 //   folders median MS rows N
@@ -28,6 +30,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -45,6 +48,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr int kPauseBeforeClickMs = 500;
 
 struct Options {
     int runs = 5;
@@ -109,7 +113,12 @@ RunResult TimeOneRun(int tab, const std::function<QPushButton*(kes::frmExplorer&
     window.Form_Load();
     window.SelectTab(tab);
     QPushButton* button = prepare(window);
-    DrainEvents(); // the window is on screen and idle, as when a user clicks
+    // A user takes a while to reach the button: the window waits half a
+    // second with its event loop running, then is idle when the click comes.
+    QEventLoop pause;
+    QTimer::singleShot(kPauseBeforeClickMs, &pause, &QEventLoop::quit);
+    pause.exec();
+    DrainEvents();
 
     const auto start = Clock::now();
     button->click(); // runs the busy dialog's own event loop until the run ends

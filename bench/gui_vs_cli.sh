@@ -19,8 +19,10 @@
 # The window runs offscreen (QT_QPA_PLATFORM; set it to xcb under xvfb-run to
 # use an X server). The command line is timed with hyperfine -N, its output
 # thrown away; the window by kes-bench-gui, which checks the rows against
-# find's counts. Prints both medians and the ratio window / command line
-# (target at most 1.2). Timings say something only on an idle machine: the
+# find's counts. The four are timed in rounds, one run of each per round,
+# each window run in a process of its own (as the first run after the program
+# starts). Prints every round, the medians and the ratios window / command
+# line (target at most 1.2). Timings say something only on an idle machine: the
 # load average is printed before and after.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -38,6 +40,15 @@ mkdir -p "$folder"
 median_ms() { # hyperfine json
   python3 -c 'import json, statistics, sys
 print("%.1f" % (statistics.median(json.load(open(sys.argv[1]))["results"][0]["times"]) * 1000))' "$1"
+}
+median() { # numbers
+  python3 -c 'import statistics, sys; print("%.1f" % statistics.median(map(float, sys.argv[1:])))' "$@"
+}
+gui_ms() { # what driver-options... : one window run, its time in ms
+  local what="$1" out; shift
+  out="$("$gui" --runs 1 "$@" 2>/dev/null)" ||
+    { printf 'kes-bench-gui failed (%s):\n%s\n' "$what" "$out" >&2; return 1; }
+  awk -v w="$what" '$1 == w && $2 == "median" {print $3}' <<<"$out"
 }
 ratio_line() { # what gui_ms cli_ms
   python3 -c 'import sys
@@ -57,22 +68,27 @@ for size in $trees; do
   files="$(find "$root" ! -type d -printf x | wc -c)"
   echo "find: $folders folders (the root among them), $files files"
 
-  json="$folder/gui-cli-scan-$size.json"
-  hyperfine -N --style basic --warmup 1 --runs "$runs" --export-json "$json" \
-    -n scan "$cli scan $root" >/dev/null
-  cli_scan="$(median_ms "$json")"
-  json="$folder/gui-cli-search-$size.json"
-  hyperfine -N --style basic --warmup 1 --runs "$runs" --export-json "$json" \
-    -n search "$cli search $root --pattern *.*" >/dev/null
-  cli_search="$(median_ms "$json")"
-
-  out="$folder/gui-$size.txt"
-  "$gui" --runs "$runs" --expect-folders "$folders" --expect-files "$files" "$root" | tee "$out" |
-    sed 's/^/  /'
-  gui_scan="$(awk '$1 == "folders" && $2 == "median" {print $3}' "$out")"
-  gui_search="$(awk '$1 == "search" && $2 == "median" {print $3}' "$out")"
-  ratio_line folders "$gui_scan" "$cli_scan"
-  ratio_line search "$gui_search" "$cli_search"
+  # Rounds of the four, one run each, so that a change in the machine's load
+  # falls on all of them alike. Each round starts a new window process, whose
+  # search pays what a first search after starting the program pays.
+  cli_scan=() cli_search=() gui_scan=() gui_search=()
+  json="$folder/gui-cli-$size.json"
+  "$cli" scan "$root" >/dev/null # one untimed run of each first
+  "$gui" --runs 1 --expect-folders "$folders" --expect-files "$files" "$root" >/dev/null
+  for ((round = 1; round <= runs; round++)); do
+    hyperfine -N --style none --runs 1 --export-json "$json" "$cli scan $root" >/dev/null
+    cli_scan+=("$(median_ms "$json")")
+    ms="$(gui_ms folders --folders-only --expect-folders "$folders" "$root")" || exit 1
+    gui_scan+=("$ms")
+    hyperfine -N --style none --runs 1 --export-json "$json" "$cli search $root --pattern *.*" >/dev/null
+    cli_search+=("$(median_ms "$json")")
+    ms="$(gui_ms search --search-only --expect-files "$files" "$root")" || exit 1
+    gui_search+=("$ms")
+    echo "  round $round: command line scan ${cli_scan[-1]} ms, window ${gui_scan[-1]} ms;" \
+         "command line search ${cli_search[-1]} ms, window ${gui_search[-1]} ms"
+  done
+  ratio_line folders "$(median "${gui_scan[@]}")" "$(median "${cli_scan[@]}")"
+  ratio_line search "$(median "${gui_search[@]}")" "$(median "${cli_search[@]}")"
 done
 echo
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
