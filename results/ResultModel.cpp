@@ -253,7 +253,7 @@ std::uint32_t ResultModel::internType(const QString& type) {
 void ResultModel::appendRows(std::span<const ResultRowData> rows) {
     if (rows.empty()) return;
     const auto first = static_cast<std::uint32_t>(rows_->size());
-    const bool kept = keptColumn_ >= 0 && !filling_;
+    const bool kept = placesEachBatch();
     if (filling_ && keptColumn_ >= 0) fillNeedsOrder_ = true;
     if (!kept) beginInsertRows({}, rowCountAll(), rowCountAll() + int(rows.size()) - 1);
     for (const ResultRowData& d : rows) {

@@ -107,6 +107,9 @@ public:
     // of the comparisons.
     void beginFill();
     void endFill();
+    // True while appendRows puts each batch in its place in the kept text
+    // sort (a pass over the whole list per batch): kept sorted, no fill.
+    [[nodiscard]] bool placesEachBatch() const { return keptColumn_ >= 0 && !filling_; }
 
     // Rows are counted in display order.
     [[nodiscard]] int rowCountAll() const { return static_cast<int>(order_.size()); }
