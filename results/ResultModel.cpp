@@ -226,15 +226,7 @@ std::uint32_t ResultModel::internFolder(std::string_view folder) {
         if (std::string_view(last.constData(), std::size_t(last.size())) == folder)
             return lastFolder_;
     }
-    const auto it = folderIndex_.find(folder);
-    std::uint32_t index;
-    if (it != folderIndex_.end()) {
-        index = it->second;
-    } else {
-        index = static_cast<std::uint32_t>(folders_.size());
-        const QByteArray& owned = folders_.emplace_back(folder.data(), qsizetype(folder.size()));
-        folderIndex_.emplace(std::string_view(owned.constData(), std::size_t(owned.size())), index);
-    }
+    const std::uint32_t index = folders_.intern(folder);
     lastFolder_ = index;
     haveLastFolder_ = true;
     return index;
@@ -350,8 +342,6 @@ void ResultModel::clear() {
     totals_.clear();
     totals_.shrink_to_fit();
     folders_.clear();
-    folders_.shrink_to_fit();
-    folderIndex_.clear();
     haveLastFolder_ = false;
     types_.assign(1, QString());
     typeIndex_.clear();
@@ -564,12 +554,7 @@ std::size_t ResultModel::memoryUsed() const {
     std::size_t n = rows_->memoryUsed() + names_->memoryUsed();
     n += order_.capacity() * sizeof(std::uint32_t);
     n += totals_.capacity() * sizeof(SubtreeTotal);
-    n += folders_.capacity() * sizeof(QByteArray);
-    for (const QByteArray& f : folders_)
-        n += std::size_t(f.capacity());
-    // A node holds the key, the index, the hash and the link to the next.
-    n += folderIndex_.bucket_count() * sizeof(void*) +
-         folderIndex_.size() * (sizeof(std::string_view) + 2 * sizeof(std::uint64_t) + sizeof(void*));
+    n += folders_.memoryUsed();
     n += types_.capacity() * sizeof(QString);
     for (const QString& t : types_)
         n += std::size_t(t.capacity()) * sizeof(QChar);

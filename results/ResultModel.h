@@ -4,6 +4,7 @@
 // as raw bytes in an arena, the folder interned, the size and the three times
 // as values. Every text a cell shows is made when the view asks for it.
 #include "platform/FileTime.h"
+#include "results/FolderTable.h"
 
 #include <QAbstractTableModel>
 #include <QByteArray>
@@ -18,7 +19,6 @@
 #include <memory>
 #include <span>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace kes {
@@ -206,11 +206,7 @@ private:
     std::unique_ptr<NameArena> names_;
     std::vector<std::uint32_t> order_; // display position -> storage index
 
-    std::vector<QByteArray> folders_;
-    // Each key views the bytes of its entry in folders_ (a QByteArray keeps
-    // its bytes in place when the vector moves it). A hash map that keeps
-    // every key's hash: growing it never hashes the folders again.
-    std::unordered_map<std::string_view, std::uint32_t> folderIndex_;
+    FolderTable folders_;
     std::uint32_t lastFolder_ = 0;
     bool haveLastFolder_ = false;
 
