@@ -3,6 +3,7 @@
 #include "areas/frmOptions.h"
 #include "common/LayoutTwips.h"
 #include "common/mRegistry.h"
+#include "common/mSGFInfo.h"
 #include "search/SearchTab.h"
 #include "app/KesJobsTabWiring.h"
 #include "app/SearchTabWiring.h"
@@ -28,6 +29,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -237,6 +239,9 @@ void frmExplorer::SetStatusText(const QString& text) { sbarPanels[0]->setText(te
 QString frmExplorer::StatusText() const { return sbarPanels[0]->text(); }
 
 void frmExplorer::Form_Load() {
+    // The first search's list shows type names: the database behind them is
+    // read now, beside the start-up, rather than when that list first shows.
+    QThreadPool::globalInstance()->start([] { mSGFInfo::LoadTypeNames(); });
     RestoreSettings();
     // Hide every page, then show the one of the selected tab.
     for (QWidget* page : picKes) page->hide();

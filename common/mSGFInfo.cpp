@@ -209,6 +209,8 @@ QString GetFileTypeName(QString& path) {
     return typeCache().typeOf(path);
 }
 
+void LoadTypeNames() { typeCache(); }
+
 QString TypeFromExtension(const QString& path) {
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
     if (dot < 0) return QStringLiteral("File");

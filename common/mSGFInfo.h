@@ -11,6 +11,11 @@ namespace kes::mSGFInfo {
 // need not exist. Cheap to call for every row of a big list.
 QString GetFileTypeName(QString& path);
 
+// Reads the type database's patterns, which the first GetFileTypeName would
+// otherwise do (a tenth of a second); later calls return at once. Safe on any
+// thread, also while other threads ask for type names.
+void LoadTypeNames();
+
 // Upper-cased text after the last "." of the whole path + " File"
 // ("report.txt" gives "TXT File", "name." gives " File"); "File" without a dot.
 QString TypeFromExtension(const QString& path);

@@ -226,17 +226,7 @@ std::uint32_t ResultModel::internFolder(std::string_view folder) {
         if (std::string_view(last.constData(), std::size_t(last.size())) == folder)
             return lastFolder_;
     }
-    const QByteArray key = QByteArray::fromRawData(folder.data(), qsizetype(folder.size()));
-    auto it = folderIndex_.constFind(key);
-    std::uint32_t index;
-    if (it != folderIndex_.constEnd()) {
-        index = *it;
-    } else {
-        index = static_cast<std::uint32_t>(folders_.size());
-        QByteArray owned(folder.data(), qsizetype(folder.size()));
-        folders_.push_back(owned);
-        folderIndex_.insert(owned, index);
-    }
+    const std::uint32_t index = folders_.intern(folder);
     lastFolder_ = index;
     haveLastFolder_ = true;
     return index;
@@ -255,7 +245,7 @@ std::uint32_t ResultModel::internType(const QString& type) {
 void ResultModel::appendRows(std::span<const ResultRowData> rows) {
     if (rows.empty()) return;
     const auto first = static_cast<std::uint32_t>(rows_->size());
-    const bool kept = keptColumn_ >= 0 && !filling_;
+    const bool kept = placesEachBatch();
     if (filling_ && keptColumn_ >= 0) fillNeedsOrder_ = true;
     if (!kept) beginInsertRows({}, rowCountAll(), rowCountAll() + int(rows.size()) - 1);
     for (const ResultRowData& d : rows) {
@@ -352,8 +342,6 @@ void ResultModel::clear() {
     totals_.clear();
     totals_.shrink_to_fit();
     folders_.clear();
-    folders_.shrink_to_fit();
-    folderIndex_.clear();
     haveLastFolder_ = false;
     types_.assign(1, QString());
     typeIndex_.clear();
@@ -566,10 +554,7 @@ std::size_t ResultModel::memoryUsed() const {
     std::size_t n = rows_->memoryUsed() + names_->memoryUsed();
     n += order_.capacity() * sizeof(std::uint32_t);
     n += totals_.capacity() * sizeof(SubtreeTotal);
-    n += folders_.capacity() * sizeof(QByteArray);
-    for (const QByteArray& f : folders_)
-        n += std::size_t(f.capacity());
-    n += std::size_t(folderIndex_.capacity()) * (sizeof(QByteArray) + sizeof(std::uint32_t));
+    n += folders_.memoryUsed();
     n += types_.capacity() * sizeof(QString);
     for (const QString& t : types_)
         n += std::size_t(t.capacity()) * sizeof(QChar);

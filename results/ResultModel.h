@@ -4,6 +4,7 @@
 // as raw bytes in an arena, the folder interned, the size and the three times
 // as values. Every text a cell shows is made when the view asks for it.
 #include "platform/FileTime.h"
+#include "results/FolderTable.h"
 
 #include <QAbstractTableModel>
 #include <QByteArray>
@@ -106,6 +107,9 @@ public:
     // of the comparisons.
     void beginFill();
     void endFill();
+    // True while appendRows puts each batch in its place in the kept text
+    // sort (a pass over the whole list per batch): kept sorted, no fill.
+    [[nodiscard]] bool placesEachBatch() const { return keptColumn_ >= 0 && !filling_; }
 
     // Rows are counted in display order.
     [[nodiscard]] int rowCountAll() const { return static_cast<int>(order_.size()); }
@@ -202,8 +206,7 @@ private:
     std::unique_ptr<NameArena> names_;
     std::vector<std::uint32_t> order_; // display position -> storage index
 
-    std::vector<QByteArray> folders_;
-    QHash<QByteArray, std::uint32_t> folderIndex_;
+    FolderTable folders_;
     std::uint32_t lastFolder_ = 0;
     bool haveLastFolder_ = false;
 

@@ -1,5 +1,6 @@
 #include "search/SearchHitQueue.h"
 
+#include <cstdint>
 #include <iterator>
 
 namespace kes {
@@ -30,8 +31,19 @@ std::size_t SearchHitQueue::MoveInto(ResultModel& list) {
         taken_.swap(waiting_);
     }
     rows_.clear();
+    // Rows go in by the few thousand while the list takes them at its end: the
+    // rows being made stay in the processor's cache, where a whole tick's
+    // worth would not. A list that places every batch in its sorted order
+    // takes them at once, as each batch costs it a pass over the whole list.
+    const std::size_t chunk = list.placesEachBatch() ? SIZE_MAX : kRowsPerInsert;
+    std::size_t added = 0;
     for (const mSearch::FolderHits& folder : taken_) {
         for (const mSearch::SearchHit& hit : folder.hits) {
+            if (rows_.size() == chunk) {
+                list.appendRows(rows_);
+                added += rows_.size();
+                rows_.clear();
+            }
             ResultRowData& row = rows_.emplace_back();
             row.name = folder.Name(hit);
             row.folder = folder.folder;
@@ -43,7 +55,7 @@ std::size_t SearchHitQueue::MoveInto(ResultModel& list) {
         }
     }
     list.appendRows(rows_);
-    const std::size_t added = rows_.size();
+    added += rows_.size();
     rows_.clear();
     taken_.clear();
     return added;

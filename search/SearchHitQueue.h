@@ -25,6 +25,10 @@ public:
     // The counts of the last progress report.
     [[nodiscard]] mSearch::SearchProgress Progress() const;
 
+    // The most rows MoveInto hands the list in one insert (a list kept
+    // sorted takes everything waiting in one).
+    static constexpr std::size_t kRowsPerInsert = 4096;
+
 private:
     mutable std::mutex mutex_;
     std::vector<mSearch::FolderHits> waiting_;

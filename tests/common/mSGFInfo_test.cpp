@@ -5,6 +5,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 using namespace kes::mSGFInfo;
 
 namespace {
@@ -98,4 +101,35 @@ TEST(GetFileTypeName, CachedAnswersMatchTheDatabaseInAnyOrder) {
     EXPECT_NE(uncachedType("/d/notes.txt"), uncachedType("/d/CMakeLists.txt"));
     EXPECT_NE(uncachedType("/d/libz.so.1"), uncachedType("/d/log.1"));
     EXPECT_NE(uncachedType("/d/core"), uncachedType("/d/CORE"));
+}
+
+TEST(GetFileTypeName, ThreadsAskingWhileTheNamesLoadGetTheDatabasesAnswers) {
+    // The window loads the type names on a pool thread while a search's list
+    // may already ask for them.
+    const QStringList names = {"/d/x.tar.gz", "/d/a.gz",     "/d/notes.txt", "/d/CMakeLists.txt",
+                               "/d/page.1",   "/d/libz.so.1", "/d/Makefile", "/d/core",
+                               "/d/none",     "/d/x.unknownext"};
+    std::vector<QString> expected;
+    for (const QString& name : names)
+        expected.push_back(uncachedType(name));
+    std::vector<std::vector<QString>> got(4);
+    std::vector<std::thread> threads;
+    threads.emplace_back([] { LoadTypeNames(); });
+    for (std::size_t t = 0; t < got.size(); ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 50; ++round)
+                for (const QString& name : names) {
+                    QString path = name;
+                    got[t].push_back(GetFileTypeName(path));
+                }
+        });
+    for (std::thread& th : threads)
+        th.join();
+    for (std::size_t t = 0; t < got.size(); ++t)
+        for (std::size_t i = 0; i < got[t].size(); ++i)
+            ASSERT_EQ(got[t][i], expected[i % expected.size()])
+                << "thread " << t << ": " << names[qsizetype(i % expected.size())].toStdString();
+    LoadTypeNames(); // once loaded, again is harmless
+    QString path = "/d/notes.txt";
+    EXPECT_EQ(GetFileTypeName(path), expected[2]);
 }

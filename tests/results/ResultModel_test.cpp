@@ -195,6 +195,47 @@ TEST_F(ResultListFixture, BatchIsOneInsertionAndClearEmptiesEverything) {
     EXPECT_EQ(list.text(0, ResultColumn::InFolder), QStringLiteral("/c"));
 }
 
+TEST_F(ResultListFixture, EveryRowKeepsItsFolderAsFoldersComeAndComeBack) {
+    // Enough folders for the folder table to grow many times; each batch
+    // lists some folders again after others, as a second batch of a big
+    // folder does, and the given strings die before the next batch.
+    ResultModel list(ResultModel::ListKind::Search);
+    constexpr int kFolders = 20000;
+    auto folderOf = [](int i) {
+        return "/t/" + std::string(std::size_t(i % 37), 'd') + "/f" + std::to_string(i);
+    };
+    std::vector<std::string> expected;
+    auto expectListed = [&] {
+        ASSERT_EQ(list.rowCountAll(), int(expected.size()));
+        for (int row = 0; row < list.rowCountAll(); ++row)
+            ASSERT_EQ(list.fullPathBytes(row),
+                      QByteArray::fromStdString(expected[std::size_t(row)]))
+                << "row " << row;
+    };
+    for (int pass = 0; pass < 3; ++pass) {
+        std::vector<std::string> folders;
+        for (int i = 0; i < kFolders; ++i)
+            folders.push_back(folderOf(pass == 1 ? kFolders - 1 - i : i));
+        std::vector<ResultRowData> batch;
+        for (const std::string& f : folders) {
+            batch.push_back(File("x", 1, kMarch5, f.c_str()));
+            expected.push_back(f + "/x");
+        }
+        list.appendRows(batch);
+        expectListed();
+        if (pass == 1) {
+            // Cleared and filled again: nothing of the old folders is kept.
+            list.clear();
+            expected.clear();
+        }
+    }
+    list.appendRow(File("y", 1, kMarch5, folderOf(5).c_str()));
+    list.appendRow(File("z", 1, kMarch5, ""));
+    EXPECT_EQ(list.text(list.rowCountAll() - 2, ResultColumn::InFolder),
+              QString::fromStdString(folderOf(5)));
+    EXPECT_EQ(list.folderBytes(list.rowCountAll() - 1), QByteArray());
+}
+
 // ---- Sorting ----------------------------------------------------------------
 
 class ResultSorting : public ResultListFixture {
