@@ -75,6 +75,17 @@ public:
         rows_.push_back(row);
         lastRow_ = number;
     }
+    // The whole table moves to the window's side at once: no row is copied.
+    void OnRows(mSearchFolder::FolderRowTable&& rows) override {
+        std::lock_guard lock(mutex_);
+        lastRow_ += rows.size();
+        if (rows_.empty()) {
+            rows_ = std::move(rows);
+        } else {
+            rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()),
+                         std::make_move_iterator(rows.end()));
+        }
+    }
     void OnFiles(FolderFileTable&& files) override {
         std::lock_guard lock(mutex_);
         files_ = std::move(files);

@@ -238,12 +238,10 @@ FolderScanState RunFolderScan(const std::string& rootFolder, const std::atomic<b
     state.Path = rootFolder;
     std::optional<FolderFileTable> files;
     if (options.keepFiles) files.emplace();
-    const FolderRowTable rows =
-        ScanFolderTree(state, cancel, sink, options, files ? &*files : nullptr);
+    FolderRowTable rows = ScanFolderTree(state, cancel, sink, options, files ? &*files : nullptr);
     state.Cancelled = cancel.load();
     sink.OnSummary(state);
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        sink.OnRow(rows[i], i + 1);
+    sink.OnRows(std::move(rows));
     if (files) sink.OnFiles(std::move(*files));
     return state;
 }

@@ -67,7 +67,8 @@ struct FolderScanProgress {
 
 // Receives what a run produces, always on the thread that called
 // RunFolderScan: progress a few times a second during the walk, then the
-// finished state, then every row in order, then, when they were asked for,
+// finished state, then every row in order (OnRows, or OnRow for each), then,
+// when they were asked for,
 // the rows' files.
 class FolderScanSink {
 public:
@@ -75,6 +76,11 @@ public:
     virtual void OnProgress(const FolderScanProgress&) {}
     virtual void OnSummary(const FolderScanState&) {}
     virtual void OnRow(const FolderRow&, std::uint64_t /*rowNumber, from 1*/) {}
+    // Every row at once, to keep: by default one OnRow per row, in order.
+    virtual void OnRows(FolderRowTable&& rows) {
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            OnRow(rows[i], i + 1);
+    }
     virtual void OnFiles(FolderFileTable&&) {}
 };
 
