@@ -72,7 +72,7 @@ struct Cursor {
     ~Cursor() { Set(nullptr, -1); }
 };
 // For each folder whose reader waited (on the disk, when it is cold) the
-// walk lets one more worker run (up to MostWalkThreads(...)), as
+// walk lets one more worker run (up to MostWalkThreads()), as
 // an empty page cache leaves the threads waiting for the disk, not the
 // processor, and more requests in flight then finish sooner. This many
 // folders read in a row without waiting let one worker rest again, so a warm
@@ -523,14 +523,12 @@ unsigned DefaultWalkThreads() {
     return std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
 }
 
-// Measured on two processors with the cache dropped: a scan (every entry
-// stat'ed) read a tree no faster on 16 threads than on 8, and each thread
-// added most of a megabyte to a large scan's peak memory; a search (only
-// folders listed, and the hits stat'ed) read it a sixth faster on 16 than on
-// 8, and 32 gained little more.
-unsigned MostWalkThreads(bool statEveryEntry) {
-    return statEveryEntry ? std::max(2 * DefaultWalkThreads(), 8u)
-                          : std::max(4 * DefaultWalkThreads(), 16u);
+// Measured on two processors with the cache dropped, idle: 16 threads read
+// the 200,000-file tree a fifth faster than 8 (scan and search alike), and 32
+// gained little more; each thread adds about a third of a megabyte to a
+// large scan's peak memory.
+unsigned MostWalkThreads() {
+    return std::max(4 * DefaultWalkThreads(), 16u);
 }
 
 std::unique_ptr<WalkFolder> WalkTree(const std::string& rootPath, FolderVisitor& visitor,
@@ -553,8 +551,7 @@ std::unique_ptr<WalkFolder> WalkTree(const std::string& rootPath, FolderVisitor&
         if (options.threads)
             walker.Run(root.get(), options.threads, options.threads, options);
         else
-            walker.Run(root.get(), DefaultWalkThreads(), MostWalkThreads(options.statEveryEntry),
-                       options);
+            walker.Run(root.get(), DefaultWalkThreads(), MostWalkThreads(), options);
     }
     close(rootFd);
     return root;

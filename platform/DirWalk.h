@@ -92,7 +92,7 @@ public:
 };
 
 struct WalkOptions {
-    // 0: one per processor, at least 2, and more (MostWalkThreads(...)) while they wait
+    // 0: one per processor, at least 2, and more (MostWalkThreads()) while they wait
     // on the disk (see "Cold disks" in docs/platform-notes.md); else exactly
     // this many.
     unsigned threads = 0;
@@ -116,8 +116,7 @@ std::unique_ptr<WalkFolder> WalkTree(const std::string& rootPath, FolderVisitor&
 
 unsigned DefaultWalkThreads();
 // The most threads a walk of the default count runs while they wait on the
-// disk: for a walk that stats every entry twice the default count, at least
-// 8; for one that lists folders four times, at least 16.
-unsigned MostWalkThreads(bool statEveryEntry);
+// disk: four times the default count, at least 16.
+unsigned MostWalkThreads();
 
 } // namespace kes::platform

@@ -42,8 +42,9 @@ bool FolderListing::Read(int dirFd) {
 }
 
 void FolderListing::ReleaseLargeRoom() {
-    // Room for this many entries is kept from folder to folder.
-    constexpr std::size_t kKeptSlots = 4096;
+    // Room for this many entries is kept from folder to folder: enough for
+    // most folders, and little beside each of a cold walk's many threads.
+    constexpr std::size_t kKeptSlots = 512;
     if (slots_.capacity() <= kKeptSlots) return;
     slots_ = {};
     names_ = {};

@@ -404,8 +404,7 @@ TEST(DirWalk, ManyThreadsOnADeepWideTreeKeepOrderTotalsAndCancel) {
     EXPECT_EQ(waiting.folders, static_cast<int>(folders) + 1);
     EXPECT_EQ(waiting.bytes, sum);
     EXPECT_GT(waiting.mostInside, static_cast<int>(kes::platform::DefaultWalkThreads()));
-    EXPECT_LE(waiting.mostInside,
-              static_cast<int>(kes::platform::MostWalkThreads(kes::platform::WalkOptions{}.statEveryEntry)));
+    EXPECT_LE(waiting.mostInside, static_cast<int>(kes::platform::MostWalkThreads()));
     // Waits now and then: the walk grows and shrinks again and again, and
     // no worker that is sent to rest leaves folders unread (the walk ends).
     for (std::uint32_t every : {5u, 9u, 13u, 17u, 23u, 29u, 37u}) {
