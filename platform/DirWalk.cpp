@@ -75,9 +75,13 @@ struct Cursor {
 // walk lets one more worker run (up to MostWalkThreads()), as
 // an empty page cache leaves the threads waiting for the disk, not the
 // processor, and more requests in flight then finish sooner. This many
-// folders read in a row without waiting let one worker rest again, so a warm
-// walk runs on as many threads as there are processors.
-constexpr int kCalmFoldersPerRest = 32;
+// folders read in a row without waiting let one worker rest again, so a walk
+// that has come to warm parts of the disk goes back to as many threads as
+// there are processors. Cold, many folders are read without a wait (their
+// blocks came in with a neighbour's); resting after 32 such folders left a
+// cold scan of a million files with one or two reads in flight on average,
+// after 256 about 2.4 of them, and it took two thirds of the time.
+constexpr int kCalmFoldersPerRest = 256;
 // A folder counts as waited on after this many waits while it was read.
 // When every entry is stat'ed, one wait alone is as often a lock another
 // thread held for a moment (warm, it cost a tenth more time to count it);
