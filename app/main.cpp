@@ -3,7 +3,6 @@
 #include "app/ShortcutTarget.h"
 #include "app/frmExplorer.h"
 #include "common/ProgramInfo.h"
-#include "platform/DirWalk.h"
 #include "platform/MemoryArenas.h"
 
 #include <QApplication>
@@ -13,7 +12,7 @@
 #include <QTimer>
 
 int main(int argc, char* argv[]) {
-    kes::platform::LimitMemoryArenas(kes::platform::DefaultWalkThreads());
+    kes::platform::LimitMemoryArenas();
     QApplication app(argc, argv); // takes Qt's own options out of argv
     QApplication::setApplicationName("Kestrane Explorer");
     QApplication::setOrganizationName(QLatin1String(kes::kMakerName));

@@ -20,7 +20,6 @@
 // otherwise.
 #include "app/frmExplorer.h"
 #include "common/mComboItem.h"
-#include "platform/DirWalk.h"
 #include "platform/MemoryArenas.h"
 #include "results/ResultListView.h"
 #include "results/ResultModel.h"
@@ -179,7 +178,7 @@ int main(int argc, char** argv) {
     qputenv("HOME", home.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
 
-    kes::platform::LimitMemoryArenas(kes::platform::DefaultWalkThreads());
+    kes::platform::LimitMemoryArenas();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Kestrane Explorer");
 

@@ -8,7 +8,6 @@
 #include "cli/ScanCommand.h"
 #include "cli/SearchCommand.h"
 #include "cli/UndoCommand.h"
-#include "platform/DirWalk.h"
 #include "platform/MemoryArenas.h"
 
 #include <csignal>
@@ -41,7 +40,7 @@ int Run(const kes::cli::CliRequest& request) {
 
 int main(int argc, char** argv) {
     using namespace kes::cli;
-    kes::platform::LimitMemoryArenas(kes::platform::DefaultWalkThreads());
+    kes::platform::LimitMemoryArenas();
     // Past a file size limit (ulimit -f) a write then fails with EFBIG, which
     // is reported like a full disk, instead of the signal ending the program
     // without a word.

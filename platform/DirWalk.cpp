@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -529,8 +528,8 @@ unsigned DefaultWalkThreads() {
 
 // Measured on two processors with the cache dropped, idle: 16 threads read
 // the 200,000-file tree a fifth faster than 8 (scan and search alike), and 32
-// gained little more; each thread adds about a third of a megabyte to a
-// large scan's peak memory.
+// gained little more. More threads in flight raise a cold scan's peak memory
+// (see "Cold disks" in docs/platform-notes.md).
 unsigned MostWalkThreads() {
     return std::max(4 * DefaultWalkThreads(), 16u);
 }

@@ -1,11 +1,13 @@
 #include "platform/MemoryArenas.h"
 
+#include "platform/DirWalk.h"
+
 #include <malloc.h>
 
 namespace kes::platform {
 
-void LimitMemoryArenas(unsigned arenas) {
-    if (arenas > 0) (void)mallopt(M_ARENA_MAX, static_cast<int>(arenas));
+void LimitMemoryArenas() {
+    (void)mallopt(M_ARENA_MAX, static_cast<int>(DefaultWalkThreads()));
 }
 
 } // namespace kes::platform

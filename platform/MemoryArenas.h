@@ -9,7 +9,8 @@
 // measured cost in speed.
 namespace kes::platform {
 
+// One arena per walk thread of the default count (DefaultWalkThreads()).
 // Call before threads start (at the top of main).
-void LimitMemoryArenas(unsigned arenas);
+void LimitMemoryArenas();
 
 } // namespace kes::platform

@@ -70,11 +70,6 @@ public:
         panel_ = state.Cancelled ? QString(FolderScanTexts::kCancelledPanel)
                                  : FolderScanTexts::ResultPanelText(state);
     }
-    void OnRow(const mSearchFolder::FolderRow& row, std::uint64_t number) override {
-        std::lock_guard lock(mutex_);
-        rows_.push_back(row);
-        lastRow_ = number;
-    }
     // The whole table moves to the window's side at once: no row is copied.
     void OnRows(mSearchFolder::FolderRowTable&& rows) override {
         std::lock_guard lock(mutex_);

@@ -304,8 +304,7 @@ void TreemapView::paintLabels(QPainter& p) const {
             const QString size = SizeText(tileBytes(t));
             const QRect inner = r.adjusted(3, 2, -3, -2);
             // The size shows whole or not at all; the tool tip has it.
-            if (inner.width() < fm.horizontalAdvance(size) + 2 || r.height() < fm.height() + 4)
-                continue;
+            if (inner.width() < fm.horizontalAdvance(size) + 2) continue;
             const QString name = tileName(t);
             const QColor c = Treemap::GroupColour(Treemap::TileGroup(*tree_, t));
             p.setPen(IsDark(c) ? Qt::white : Qt::black);

@@ -68,8 +68,7 @@ struct FolderScanProgress {
 // Receives what a run produces, always on the thread that called
 // RunFolderScan: progress a few times a second during the walk, then the
 // finished state, then every row in order (OnRows, or OnRow for each), then,
-// when they were asked for,
-// the rows' files.
+// when they were asked for, the rows' files.
 class FolderScanSink {
 public:
     virtual ~FolderScanSink() = default;
@@ -120,7 +119,8 @@ struct FolderFiles : platform::WalkPayload {
 // A later link of a file is cleared to 0 bytes in the folder's kept list.
 // Returns the folder's largest counted file, or null (valid while `files` is).
 const FolderFiles::File* SumFolderFiles(FolderScanState& state, const FolderFiles* files,
-                    const std::string& displayPath, platform::InodeSet& linksSeen);
+                                        const std::string& displayPath,
+                                        platform::InodeSet& linksSeen);
 
 // Fills TotalBytes and TotalFiles of every row from the rows below it, in one
 // pass from the last row up: a row's Parent always comes before it.

@@ -210,7 +210,9 @@ TEST(SubtreeTotals, KeptFilesAddUpToEachFolderAndCountHardLinksOnce) {
         // Empty files and folders give no entry; every file shown is named.
         for (std::size_t i = 0; i < sink.rows.size(); ++i) {
             const kes::FileList files = sink.files->Files(i);
-            if (sink.rows[i].Path == t.Path("empty")) EXPECT_EQ(files.Size(), 0u);
+            if (sink.rows[i].Path == t.Path("empty")) {
+                EXPECT_EQ(files.Size(), 0u);
+            }
             for (std::uint32_t k = 0; k < files.Size(); ++k)
                 EXPECT_NE(files.Name(k), "empty.txt");
         }

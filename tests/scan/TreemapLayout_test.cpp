@@ -257,7 +257,9 @@ TEST(TreemapLayout, TilesNestInsideTheirFolderAndSiblingsDoNotOverlap) {
         ASSERT_LT(t.file, tree.Files(t.node).Size());
         EXPECT_TRUE(shown.insert({t.node, t.file}).second) << "file shown twice";
     }
-    if (withFiles) EXPECT_GT(fileTiles, 100u);
+    if (withFiles) {
+        EXPECT_GT(fileTiles, 100u);
+    }
 
     const std::vector<tmap::Tile> again = tmap::Layout(tree, 0, area);
     ASSERT_EQ(again.size(), tiles.size());
@@ -316,7 +318,9 @@ TEST(TreemapLayout, FilesAndSubfoldersShareAFolderAndTinyFilesFallUnderTheCutOff
             seen.emplace_back("sub");
         if (t.kind != tmap::TileKind::Folder && t.node == 0 && t.depth == 1) {
             const double want = area.Area() * double(TileSize(tree, t)) / double(tree.At(0).total);
-            if (t.kind != tmap::TileKind::Rest) EXPECT_NEAR(t.r.Area(), want, want * 0.01);
+            if (t.kind != tmap::TileKind::Rest) {
+                EXPECT_NEAR(t.r.Area(), want, want * 0.01);
+            }
         }
     }
     std::sort(seen.begin(), seen.end());
