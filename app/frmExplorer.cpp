@@ -360,3 +360,5 @@ bool frmExplorer::eventFilter(QObject* watched, QEvent* e) {
 }
 
 } // namespace kes
+
+#include "moc_frmExplorer.cpp"

@@ -300,3 +300,5 @@ void frmOptions::DeleteDefinedArea(int panel) {
 }
 
 } // namespace kes
+
+#include "moc_frmOptions.cpp"

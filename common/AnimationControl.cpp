@@ -73,3 +73,5 @@ void AnimationControl::paintEvent(QPaintEvent*) {
 }
 
 } // namespace kes
+
+#include "moc_AnimationControl.cpp"

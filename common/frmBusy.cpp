@@ -233,3 +233,5 @@ void frmBusy::stopWorker() {
 }
 
 } // namespace kes
+
+#include "moc_frmBusy.cpp"

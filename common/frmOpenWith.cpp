@@ -152,3 +152,5 @@ std::optional<std::vector<std::string>> frmOpenWith::Choose(QWidget* owner,
 }
 
 } // namespace kes
+
+#include "moc_frmOpenWith.cpp"

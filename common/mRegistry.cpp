@@ -1,11 +1,8 @@
 #include "common/mRegistry.h"
 
 #include "platform/RegistryStore.h"
-#include "common/mComboItem.h"
 #include "common/mGetUserFolder.h"
 
-#include <QComboBox>
-#include <QTreeWidget>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -32,10 +29,6 @@ std::string SubkeyOf(const std::string& parent, const std::string& child) {
     return child.empty() ? parent : parent + "\\" + child;
 }
 
-std::string AreaKey(const std::string& kind) {
-    return SubkeyOf(ProgramKey, kind);
-}
-
 // A value as the program reads it: text without its final NUL, a number as
 // the decimal text of its signed 32-bit value, any other type as empty text.
 std::string ValueText(const RegValue& v) {
@@ -56,11 +49,6 @@ std::string ValueText(const RegValue& v) {
     default:
         return {};
     }
-}
-
-// The location of a defined area: its data up to the first "|".
-std::string AreaLocation(const std::string& data) {
-    return data.substr(0, data.find('|'));
 }
 
 // Rounds to the nearest whole number, a half to the even neighbour; nullopt
@@ -148,6 +136,14 @@ std::string GetProgramFolder(const std::string& subkey, const std::string& leaf)
 
 } // namespace
 
+std::string AreaKey(const std::string& kind) {
+    return SubkeyOf(ProgramKey, kind);
+}
+
+std::string AreaLocation(const std::string& data) {
+    return data.substr(0, data.find('|'));
+}
+
 QueryResult QueryValue(Root root, const std::string& subkey, const std::string& valueName) {
     std::optional<RegValue> v = store::ReadValue(HiveOf(root), subkey, valueName);
     if (!v || !Readable(&*v)) return {};
@@ -234,27 +230,6 @@ std::string SettingsFilePath() {
     return store::FilePath(store::Hive::CurrentUser);
 }
 
-void FillAreaList(QTreeWidget* list, const std::string& kind) {
-    ValueTable table;
-    if (!EnumValues(Root::CurrentUser, AreaKey(kind), table)) return;
-    for (const ValueRow& row : table) {
-        if (row.name.empty()) continue;
-        const QString location = QString::fromStdString(AreaLocation(row.data));
-        auto* item = new QTreeWidgetItem(list);
-        item->setText(0, QString::fromStdString(row.name));
-        item->setText(1, location);
-        item->setData(0, Qt::UserRole, location);
-    }
-}
-
-void FillAreaCombo(QComboBox* combo, const std::string& kind, const std::string& prefix) {
-    ValueTable table;
-    if (!EnumValues(Root::CurrentUser, AreaKey(kind), table)) return;
-    for (const ValueRow& row : table)
-        if (!row.name.empty())
-            mComboItem::PutPathOnTop(combo, QByteArray::fromStdString(prefix + row.name));
-}
-
 bool IsAreaEntry(const std::string& entry) {
     const std::string kind = entry.substr(0, 3);
     return kind == "DSA" || kind == "DAA" || kind == "DDA";
@@ -286,35 +261,6 @@ SaveResult WriteAreaValue(const std::string& kind, const std::string& name,
 
 bool DeleteAreaValue(const std::string& kind, const std::string& name) {
     return store::DeleteValue(AreaKey(kind), name);
-}
-
-void RefillAreaCombo(QComboBox* combo) {
-    const int chosen = combo->currentIndex();
-    const QString chosenText = chosen >= 0 ? combo->itemText(chosen) : QString();
-    const QByteArray chosenBytes = chosen >= 0 ? mComboItem::EntryBytes(combo, chosen) : QByteArray();
-    const QString typed = combo->isEditable() ? combo->currentText() : QString();
-    const bool typedOwn = combo->isEditable() && (chosen < 0 || typed != chosenText);
-
-    std::vector<QByteArray> others;
-    for (int i = 0; i < combo->count(); ++i) {
-        const QByteArray bytes = mComboItem::EntryBytes(combo, i);
-        if (!IsAreaEntry(bytes.toStdString())) others.push_back(bytes);
-    }
-    combo->clear();
-    FillAreaCombo(combo, "DDA", "DDA - ");
-    FillAreaCombo(combo, "DAA", "DAA - ");
-    FillAreaCombo(combo, "DSA", "DSA - ");
-    for (auto it = others.rbegin(); it != others.rend(); ++it)
-        mComboItem::PutPathOnTop(combo, *it);
-
-    int again = -1;
-    for (int i = 0; i < combo->count() && chosen >= 0; ++i)
-        if (combo->itemText(i) == chosenText && mComboItem::EntryBytes(combo, i) == chosenBytes) {
-            again = i;
-            break;
-        }
-    combo->setCurrentIndex(again >= 0 ? again : (combo->count() > 0 ? 0 : -1));
-    if (typedOwn) combo->setEditText(typed);
 }
 
 std::string GetAreaPath(const std::string& entryText) {

@@ -77,6 +77,10 @@ SaveResult WriteProgramValues(const std::vector<ProgramValue>& values);
 std::string SettingsFilePath();
 
 // Defined areas: kind is "DSA", "DAA" or "DDA".
+// The settings key that holds the areas of one kind.
+std::string AreaKey(const std::string& kind);
+// The location of a defined area: its stored data up to the first "|".
+std::string AreaLocation(const std::string& data);
 void FillAreaList(QTreeWidget* list, const std::string& kind);
 void FillAreaCombo(QComboBox* combo, const std::string& kind, const std::string& prefix);
 std::string GetAreaPath(const std::string& entryText);

@@ -183,3 +183,5 @@ void ShowAbout(QWidget* owner) {
 }
 
 } // namespace kes::help
+
+#include "moc_frmAbout.cpp"

@@ -204,3 +204,5 @@ void frmHelp::updateButtons() {
 }
 
 } // namespace kes::help
+
+#include "moc_frmHelp.cpp"

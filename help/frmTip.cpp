@@ -206,3 +206,5 @@ bool ShowTipOfTheDay(QWidget* owner, bool helpMenu) {
 }
 
 } // namespace kes::help
+
+#include "moc_frmTip.cpp"

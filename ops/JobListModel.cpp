@@ -114,3 +114,5 @@ void JobListModel::sortByColumn(int column, bool ascending) {
 }
 
 } // namespace kes::ops
+
+#include "moc_JobListModel.cpp"

@@ -304,3 +304,5 @@ void KesJobsTab::lvwKesJobs_ColumnClick(int column) {
 }
 
 } // namespace kes::ops
+
+#include "moc_KesJobsTab.cpp"

@@ -179,3 +179,5 @@ void frmEgTree::BuildSampleTree() {
 }
 
 } // namespace kes::ops
+
+#include "moc_frmEgTree.cpp"

@@ -658,3 +658,5 @@ void frmKestrane::closeEvent(QCloseEvent* e) {
 }
 
 } // namespace kes::ops
+
+#include "moc_frmKestrane.cpp"

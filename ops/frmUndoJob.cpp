@@ -187,3 +187,5 @@ void frmUndoJob::RunUndo() {
 }
 
 } // namespace kes::ops
+
+#include "moc_frmUndoJob.cpp"

@@ -51,3 +51,5 @@ void ResultListView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 } // namespace kes
+
+#include "moc_ResultListView.cpp"

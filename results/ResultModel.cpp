@@ -212,9 +212,9 @@ void ResultModel::setTypeNameProvider(TypeNameProvider provider) {
     typeProvider_ = std::move(provider);
 }
 
-void ResultModel::setIcons(const QIcon& file, const QIcon& folder) {
-    fileIcon_ = file;
-    folderIcon_ = folder;
+void ResultModel::setIcons(QVariant file, QVariant folder) {
+    fileIcon_ = std::move(file);
+    folderIcon_ = std::move(folder);
     if (!order_.empty())
         emit dataChanged(index(0, 0), index(rowCountAll() - 1, 0), {Qt::DecorationRole});
 }
@@ -634,3 +634,5 @@ bool ResultModel::setData(const QModelIndex& index, const QVariant& value, int r
 }
 
 } // namespace kes
+
+#include "moc_ResultModel.cpp"

@@ -9,7 +9,7 @@
 #include <QAbstractTableModel>
 #include <QByteArray>
 #include <QHash>
-#include <QIcon>
+#include <QVariant>
 #include <QString>
 #include <QStringDecoder>
 #include <QVarLengthArray>
@@ -92,8 +92,10 @@ public:
     [[nodiscard]] static QString columnTag(ResultColumn c);
 
     void setTypeNameProvider(TypeNameProvider provider);
-    // The two images of the list, keyed "File" and "Fldr".
-    void setIcons(const QIcon& file, const QIcon& folder);
+    // The two images of the list, keyed "File" and "Fldr": QIcons, held as
+    // variants so that the model itself needs no GUI library (the command line
+    // lists through it too).
+    void setIcons(QVariant file, QVariant folder);
 
     // Adds rows in one go, at the end, or in their place while the list keeps
     // itself sorted by a text column.
@@ -216,8 +218,8 @@ private:
     mutable QHash<QString, std::uint32_t> typeIndex_;
     TypeNameProvider typeProvider_;
 
-    QIcon fileIcon_;
-    QIcon folderIcon_;
+    QVariant fileIcon_;
+    QVariant folderIcon_;
 
     int keptColumn_ = -1;
     bool filling_ = false;

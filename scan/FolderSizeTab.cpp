@@ -347,3 +347,5 @@ void FolderSizeTab::RunNow() {
 }
 
 } // namespace kes
+
+#include "moc_FolderSizeTab.cpp"

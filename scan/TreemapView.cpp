@@ -454,3 +454,5 @@ bool TreemapView::event(QEvent* event) {
 }
 
 } // namespace kes
+
+#include "moc_TreemapView.cpp"

@@ -417,3 +417,5 @@ void SearchTab::dtpSrch_Change(int index) {
 }
 
 } // namespace kes
+
+#include "moc_SearchTab.cpp"

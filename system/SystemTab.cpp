@@ -246,3 +246,5 @@ void SystemTab::FillDrivePanel() {
 }
 
 } // namespace kes
+
+#include "moc_SystemTab.cpp"

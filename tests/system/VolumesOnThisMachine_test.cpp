@@ -17,9 +17,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace kes;
 using namespace kes::platform;
@@ -107,26 +110,53 @@ void WaitUntilReturned(const std::string& key) {
 
 } // namespace
 
-TEST(VolumesOnThisMachine, ListsEveryRealMountPointOnceAndNoKernelMounts) {
+namespace {
+
+// What the drive list gets wrong against findmnt: one line per fault, empty
+// when it agrees.
+std::vector<std::string> DriveListFaults() {
+    std::vector<std::string> faults;
     const auto drives = DrivesByMountPoint();
-    ASSERT_FALSE(drives.empty());
+    if (drives.empty()) return {"no drives"};
     std::set<std::string> findmntTargets;
     for (const auto& r : Findmnt()) {
         findmntTargets.insert(r.target);
         // Every mount of a block device is a drive.
-        if (r.majMin.rfind("0:", 0) != 0 && r.fsType != "squashfs") {
-            EXPECT_TRUE(drives.count(r.target)) << "missing " << r.target << " " << r.fsType;
-        }
+        if (r.majMin.rfind("0:", 0) != 0 && r.fsType != "squashfs" && !drives.count(r.target))
+            faults.push_back("missing " + r.target + " " + r.fsType);
     }
     for (const auto& [point, d] : drives) {
-        EXPECT_TRUE(findmntTargets.count(point)) << "not a mount point: " << point;
+        if (!findmntTargets.count(point)) faults.push_back("not a mount point: " + point);
         for (const char* dir : {"/proc", "/sys", "/dev"})
-            EXPECT_FALSE(IsUnder(point, dir)) << point;
+            if (IsUnder(point, dir)) faults.push_back("kernel mount listed: " + point);
     }
-    ASSERT_TRUE(drives.count("/"));
-    auto list = LogicalDrives();
-    ASSERT_TRUE(list);
-    EXPECT_EQ(list->size(), drives.size()) << "a mount point listed twice";
+    if (!drives.count("/")) faults.push_back("no drive at /");
+    const auto list = LogicalDrives();
+    if (!list) faults.push_back("no drive list");
+    else if (list->size() != drives.size()) faults.push_back("a mount point listed twice");
+    return faults;
+}
+
+std::string MountInfo() {
+    std::ifstream in("/proc/self/mountinfo");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+} // namespace
+
+TEST(VolumesOnThisMachine, ListsEveryRealMountPointOnceAndNoKernelMounts) {
+    // Other tests mount and unmount small file systems at the same time: a
+    // comparison counts only when the mount table stayed the same throughout.
+    std::vector<std::string> faults;
+    bool steady = false;
+    for (int attempt = 0; attempt < 20 && !steady; ++attempt) {
+        const std::string before = MountInfo();
+        faults = DriveListFaults();
+        steady = MountInfo() == before;
+        if (!steady) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(steady) << "the mount table kept changing";
+    for (const std::string& fault : faults) ADD_FAILURE() << fault;
 }
 
 TEST(VolumesOnThisMachine, FiguresAgreeWithDf) {
