@@ -2,6 +2,7 @@
 
 #include "platform/Utf8.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -455,6 +456,13 @@ void Writer::Put(std::string_view line, bool now) {
 
 std::uint64_t Writer::Begin(Action action, std::string_view source, std::string_view folder,
                             const Identity& before, std::string_view detail) {
+    const std::uint64_t seq = Intend(action, source, folder, before, detail);
+    Send();
+    return seq;
+}
+
+std::uint64_t Writer::Intend(Action action, std::string_view source, std::string_view folder,
+                             const Identity& before, std::string_view detail) {
     if (fd_ < 0) return 0;
     const std::uint64_t seq = next_++;
     AppendNumber(pending_, "{\"n\":", seq);
@@ -469,8 +477,17 @@ std::uint64_t Writer::Begin(Action action, std::string_view source, std::string_
     }
     AppendIdentity(pending_, before);
     pending_ += "}\n";
-    Put({}, true);
     return seq;
+}
+
+void Writer::Send() {
+    Put({}, true);
+}
+
+void Writer::Withdraw(std::uint64_t seq) {
+    if (fd_ < 0 || seq == 0) return;
+    AppendNumber(pending_, "{\"n\":", seq);
+    pending_ += ",\"withdrawn\":true}\n";
 }
 
 void Writer::Done(std::uint64_t seq, std::string_view result, const Identity& after) {
@@ -528,6 +545,7 @@ Journal Read(const std::string& path) {
     ::close(fd);
 
     std::map<std::uint64_t, std::size_t> bySeq;
+    std::vector<std::size_t> withdrawn; // records of actions named but never started
     std::size_t start = 0;
     bool header = true;
     while (start < text.size()) {
@@ -572,6 +590,17 @@ Journal Read(const std::string& path) {
             journal.damaged = true;
             break;
         }
+        if (fields->contains("withdrawn")) {
+            const auto it = bySeq.find(*seq);
+            if (it == bySeq.end()) {
+                journal.damaged = true;
+                break;
+            }
+            withdrawn.push_back(it->second);
+            bySeq.erase(it);
+            ++journal.wholeLines;
+            continue;
+        }
         if (fields->contains("ok")) {
             const auto it = bySeq.find(*seq);
             const auto result = PathValue(*fields, "new");
@@ -605,6 +634,9 @@ Journal Read(const std::string& path) {
         }
         ++journal.wholeLines;
     }
+    std::sort(withdrawn.begin(), withdrawn.end());
+    for (auto it = withdrawn.rbegin(); it != withdrawn.rend(); ++it)
+        journal.records.erase(journal.records.begin() + std::ptrdiff_t(*it));
     journal.opened = !header;
     if (header && journal.error == 0) journal.error = EINVAL;
     return journal;

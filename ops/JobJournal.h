@@ -5,7 +5,9 @@
 // confirms it with what the action produced (the new path, its size,
 // modification time, inode and device). The file is flushed to disk at the
 // run's own durability points. A crash can thus leave an action without its
-// confirming line, never an action without any line.
+// confirming line, never an action without any line. A run names the next
+// few files in one write; those it ends before starting get a line that
+// withdraws them.
 //
 // Paths are raw bytes: valid UTF-8 is a JSON string under the field's name,
 // anything else is base64 under the name with "64" added ("src64").
@@ -94,6 +96,15 @@ public:
     // Returns the action's number (0 when no journal is written).
     std::uint64_t Begin(Action action, std::string_view source, std::string_view folder,
                         const Identity& before, std::string_view detail = {});
+    // The same line, kept until Send: a run names the next few actions in one
+    // write. None of them may be started before Send.
+    std::uint64_t Intend(Action action, std::string_view source, std::string_view folder,
+                         const Identity& before, std::string_view detail = {});
+    // Writes what waits (without flushing it to disk).
+    void Send();
+    // An action named ahead that the run ended before starting: the reader
+    // forgets it. It goes out with the next line or flush.
+    void Withdraw(std::uint64_t seq);
     // The confirming line; it goes out with the next line or flush. Without
     // facts (`after` unknown) it says that the result is the source itself,
     // as it was at Begin (a rename).

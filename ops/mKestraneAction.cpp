@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <deque>
+#include <optional>
 #include <ctime>
 #include <fcntl.h>
 #include <set>
@@ -55,10 +57,27 @@ std::string ReasonOf(const TransferResult& r) {
     return ErrorText(r.error);
 }
 
+// The journal's action for a file of a Move or Copy row.
+Action FileAction(OperationKind op) {
+    return op == OperationKind::Move ? Action::Move : Action::Copy;
+}
+
 bool IsFolder(const std::string& path) {
     struct stat st{};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
+
+// A file row's source, read and named in the journal before its turn: the
+// run names the next few files in one write.
+struct AheadFile {
+    std::size_t row = 0;
+    platform::SourceFacts facts;
+    std::uint64_t seq = 0; // the journal's number of its action; 0 when none
+};
+// How far ahead: at most this many files, and no further once their sizes
+// add up to this many bytes, so that what was read stays fresh.
+constexpr std::size_t kAheadFiles = 32;
+constexpr std::uint64_t kAheadBytes = 8u << 20;
 
 // A copy whose source is removed once the batch it belongs to is on disk.
 struct PendingMove {
@@ -85,9 +104,13 @@ private:
 
     bool RunRow(std::size_t i); // false: the run ends here
     Item HandleFile(std::size_t row, const std::string& sourceFolder, const std::string& name,
-                    const std::string& destFolder);
+                    const std::string& destFolder, const AheadFile* ahead = nullptr);
     Item MoveOrCopyFile(std::size_t row, const std::string& sourceFolder, const std::string& name,
-                        const std::string& destFolder);
+                        const std::string& destFolder, const AheadFile* ahead);
+    // The row's file as read ahead (reading the next few rows' files first
+    // when it is not there yet); nothing for rows that are not read ahead.
+    std::optional<AheadFile> TakeAhead(std::size_t row);
+    void WithdrawAhead();
     Item DeleteFile(std::size_t row, const std::string& path);
     Item HandleFolder(std::size_t row, const std::string& folder, const std::string& destFolder);
     void CreateNecessaryFolders(const std::string& root, const std::string& destFolder);
@@ -116,6 +139,7 @@ private:
     std::vector<std::size_t> pending_; // the row's copies waiting for their batch
     std::vector<bool> processed_;      // the row's own work is over
     std::vector<bool> finished_;       // the row has its state for this run
+    std::deque<AheadFile> ahead_;
     std::vector<PendingMove> batch_;
     std::uint64_t batchBytes_ = 0;
     Clock::time_point batchStart_{};
@@ -152,6 +176,7 @@ RunSummary JobRun::Run() {
         if (!ended && CancelConfirmed()) ended = true;
     }
     CommitPending();
+    WithdrawAhead();
     summary_.cancelled = ended;
 
     host_.SetAnimation(kClipWritingLog);
@@ -178,7 +203,8 @@ bool JobRun::RunRow(std::size_t i) {
     } else {
         const std::string sourceFolder = mKesJobs::AddBackslash(row.SourceFolder);
         host_.SetStatus(statusWord_ + sourceFolder + row.Name);
-        result = HandleFile(i, sourceFolder, row.Name, dest);
+        const std::optional<AheadFile> ahead = TakeAhead(i);
+        result = HandleFile(i, sourceFolder, row.Name, dest, ahead ? &*ahead : nullptr);
     }
     if (result == Item::Failed) failed_[i] = true;
     host_.SetStatus(JobTexts::kNextItem);
@@ -186,9 +212,50 @@ bool JobRun::RunRow(std::size_t i) {
 }
 
 JobRun::Item JobRun::HandleFile(std::size_t row, const std::string& sourceFolder,
-                                const std::string& name, const std::string& destFolder) {
+                                const std::string& name, const std::string& destFolder,
+                                const AheadFile* ahead) {
     if (rows_[row].Operation == OperationKind::Delete) return DeleteFile(row, sourceFolder + name);
-    return MoveOrCopyFile(row, sourceFolder, name, destFolder);
+    return MoveOrCopyFile(row, sourceFolder, name, destFolder, ahead);
+}
+
+std::optional<AheadFile> JobRun::TakeAhead(std::size_t row) {
+    // Rows the run passed without taking theirs (none, as rows go in order).
+    while (!ahead_.empty() && ahead_.front().row < row) {
+        journal_.Withdraw(ahead_.front().seq);
+        ahead_.pop_front();
+    }
+    if (ahead_.empty()) {
+        // Files of Move and Copy rows, up to the next row of another kind.
+        std::uint64_t bytes = 0;
+        for (std::size_t j = row; j < rows_.size() && ahead_.size() < kAheadFiles && bytes < kAheadBytes;
+             ++j) {
+            const KesJobRow& next = rows_[j];
+            if (next.State == RowState::Done) continue; // the run passes it by
+            if (next.SourceIsFolder || next.Operation == OperationKind::Delete) break;
+            AheadFile file;
+            file.row = j;
+            const std::string source = mKesJobs::AddBackslash(next.SourceFolder) + next.Name;
+            file.facts = platform::ReadSourceFacts(source);
+            const JobJournal::Identity before = JobJournal::IdentityOf(file.facts);
+            // A folder in a file's place is handled as a folder, and a
+            // source that cannot be read is not named.
+            if (file.facts.kind != platform::SourceFacts::Kind::Folder && before.known)
+                file.seq = journal_.Intend(FileAction(next.Operation), source,
+                                           mKesJobs::AddBackslash(next.TargetFolder), before);
+            bytes += file.facts.size;
+            ahead_.push_back(std::move(file));
+        }
+        journal_.Send();
+    }
+    if (ahead_.empty() || ahead_.front().row != row) return std::nullopt;
+    AheadFile file = std::move(ahead_.front());
+    ahead_.pop_front();
+    return file;
+}
+
+void JobRun::WithdrawAhead() {
+    for (const AheadFile& file : ahead_) journal_.Withdraw(file.seq);
+    ahead_.clear();
 }
 
 void JobRun::StartJournal(std::int64_t now) {
@@ -257,7 +324,8 @@ JobRun::Item JobRun::DeleteFile(std::size_t row, const std::string& path) {
 }
 
 JobRun::Item JobRun::MoveOrCopyFile(std::size_t row, const std::string& sourceFolder,
-                                    const std::string& name, const std::string& destFolder) {
+                                    const std::string& name, const std::string& destFolder,
+                                    const AheadFile* ahead) {
     const KesJobRow& job = rows_[row];
     const std::string source = sourceFolder + name;
     const platform::NameCandidates names = [&name](std::uint64_t n) { return CandidateName(name, n); };
@@ -272,8 +340,9 @@ JobRun::Item JobRun::MoveOrCopyFile(std::size_t row, const std::string& sourceFo
         }
         return r;
     };
-    // The journal's line goes out before the file is touched.
-    const platform::SourceFacts facts = platform::ReadSourceFacts(source);
+    // The journal's line goes out before the file is touched (for a row's own
+    // file, it went out with the lines of the next few rows).
+    const platform::SourceFacts facts = ahead ? ahead->facts : platform::ReadSourceFacts(source);
     // A copy checks the file it opens against these facts (device and inode)
     // and takes its own from the open file.
     const auto copy = [&] {
@@ -289,9 +358,9 @@ JobRun::Item JobRun::MoveOrCopyFile(std::size_t row, const std::string& sourceFo
     if (facts.kind == platform::SourceFacts::Kind::Folder) return HandleFolder(row, source, destFolder);
     const JobJournal::Identity before = JobJournal::IdentityOf(facts);
     const std::uint64_t seq =
-        before.known ? journal_.Begin(job.Operation == OperationKind::Move ? Action::Move : Action::Copy,
-                                      source, destFolder, before)
-                     : std::uint64_t(0);
+        ahead ? ahead->seq
+        : before.known ? journal_.Begin(FileAction(job.Operation), source, destFolder, before)
+                       : std::uint64_t(0);
 
     TransferResult result;
     if (job.Operation == OperationKind::Move) {

@@ -166,6 +166,18 @@ public:
     // or the error number (EEXIST: the name is taken, nothing changed).
     int commit(const std::string& name) {
         if (name_.empty()) {
+            // By its descriptor where the kernel lets us (no lookup in /proc);
+            // kernels that refuse it without a capability say ENOENT, and
+            // then the name in /proc does it.
+            static std::atomic<bool> byDescriptor{true};
+            if (byDescriptor.load(std::memory_order_relaxed)) {
+                if (::linkat(fd_.get(), "", folder_, name.c_str(), AT_EMPTY_PATH) == 0) {
+                    fd_.reset();
+                    return 0;
+                }
+                if (errno != ENOENT) return errno;
+                byDescriptor.store(false, std::memory_order_relaxed);
+            }
             const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
             if (::linkat(AT_FDCWD, self.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW) != 0)
                 return errno;

@@ -90,7 +90,10 @@ TEST(UndoCli, AMoveAcrossFileSystemsIsUndoneAfterADryRun) {
 TEST(UndoCli, ADamagedJournalIsUndoneAsFarAsItGoesAndTheUserIsTold) {
     REQUIRE_CLI();
     JobTempDir dir;
-    for (int i = 0; i < 10; ++i) WriteFile(dir / "src/f" + std::to_string(i), "x" + std::to_string(i));
+    // More files than a run names ahead in one write, so that the cut falls
+    // between confirmed and unconfirmed copies.
+    const std::size_t files = 100;
+    for (std::size_t i = 0; i < files; ++i) WriteFile(dir / "src/f" + std::to_string(i), "x" + std::to_string(i));
     const CliRun job = RunCli({"job", Arg(dir / "src"), "--copy", "--target", Arg(dir / "t"),
                                "--log-dir", Arg(dir / "logs")});
     ASSERT_EQ(job.exitCode, 0);
@@ -100,9 +103,9 @@ TEST(UndoCli, ADamagedJournalIsUndoneAsFarAsItGoesAndTheUserIsTold) {
     const CliRun undo = RunCli({"undo", Arg(journal)});
     EXPECT_EQ(undo.exitCode, 0) << Err(undo).toStdString();
     EXPECT_TRUE(Err(undo).contains("damaged or cut short")) << Err(undo).toStdString();
-    EXPECT_EQ(NamesIn(dir / "src").size(), 10u);
+    EXPECT_EQ(NamesIn(dir / "src").size(), files);
     EXPECT_GT(NamesIn(dir / "t").size(), 0u) << "the copies the cut lines do not name stay";
-    EXPECT_LT(NamesIn(dir / "t").size(), 10u);
+    EXPECT_LT(NamesIn(dir / "t").size(), files);
 }
 
 TEST(UndoCli, AnUndoKilledInTheMiddleIsRunAgainAndLosesNothing) {

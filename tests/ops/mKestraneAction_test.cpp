@@ -2,6 +2,7 @@
 // cancel question, folder creation, leave-behinds, folder rows, moves across
 // file systems, and nothing lost or replaced on the way.
 #include "JobFixture.h"
+#include "ops/JobJournal.h"
 #include "ops/JobTexts.h"
 
 #include <sys/statvfs.h>
@@ -172,6 +173,17 @@ TEST(JobRun, CancelQuestionBetweenRows) {
         ASSERT_FALSE(run.host.logPath.empty());
         EXPECT_EQ(run.host.logAsked, !end);
         EXPECT_EQ(test::LogOperations(run.host.logPath).at("Moved"), end ? 3 : 10);
+        // The journal names the next files before their turn; those the run
+        // ended before are withdrawn, so that undo sees only what was done.
+        const ops::JobJournal::Journal journal = ops::JobJournal::Read(summary.journalPath);
+        EXPECT_TRUE(journal.finished);
+        EXPECT_FALSE(journal.damaged);
+        std::size_t moves = 0;
+        for (const auto& record : journal.records) {
+            EXPECT_TRUE(record.done) << record.source;
+            moves += record.action == ops::JobJournal::Action::Move;
+        }
+        EXPECT_EQ(moves, end ? 3u : 10u);
         // Cancel clears the flag and the run goes on; OK leaves it to the caller.
         EXPECT_EQ(run.cancel.load(), end);
     }
