@@ -23,12 +23,20 @@ constexpr unsigned kMaxLogCounter = 1000;
 // Lines of the page, each with its indent and CR LF.
 class Page {
 public:
-    Page() { text_ += kByteOrderMark; }
-    void Line(int indent, std::string_view line) {
-        text_.append(static_cast<std::size_t>(indent), ' ');
-        text_ += line;
-        text_ += kLineEnd;
+    explicit Page(std::size_t expectedBytes = 0) {
+        text_.reserve(expectedBytes);
+        text_ += kByteOrderMark;
     }
+    void Line(int indent, std::string_view line) {
+        Open(indent) += line;
+        Close();
+    }
+    // A line written in parts: Open gives the text to append them to.
+    std::string& Open(int indent) {
+        text_.append(static_cast<std::size_t>(indent), ' ');
+        return text_;
+    }
+    void Close() { text_ += kLineEnd; }
     std::string Take() { return std::move(text_); }
 
 private:
@@ -62,19 +70,37 @@ void HeadAndTitle(Page& page, std::string_view shownPath) {
                      .append(")</b></font></td>"));
 }
 
-std::string OperationCell(std::string_view op) {
-    return R"(<td width="100%" colspan=" 3" bgcolor="#FFFFFF" colspan="2"><font color="#000080" size="1" face="Arial"><b>Operation: )" +
-           CellText(op) + "</b></font></td>";
+constexpr std::string_view kOperationCellHead =
+    R"(<td width="100%" colspan=" 3" bgcolor="#FFFFFF" colspan="2"><font color="#000080" size="1" face="Arial"><b>Operation: )";
+constexpr std::string_view kOriginalNameCellHead =
+    R"(<td width="100%" colspan=" 3" bgcolor="#FFFFFF"><font color="#000080" size="1" face="Arial"><b>Original Name: </b>)";
+constexpr std::string_view kNewNameCellHead =
+    R"(<td width="100%" colspan=" 3" bgcolor="#FFFFFF"><font color="#000080" size="1" face="Arial"><b>New Name and Location: </b><a href=")";
+
+void OperationCell(Page& page, std::string_view op) {
+    std::string& line = page.Open(4);
+    line += kOperationCellHead;
+    AppendCellText(line, op);
+    line += "</b></font></td>";
+    page.Close();
 }
 
-std::string OriginalNameCell(std::string_view orig) {
-    return R"(<td width="100%" colspan=" 3" bgcolor="#FFFFFF"><font color="#000080" size="1" face="Arial"><b>Original Name: </b>)" +
-           CellText(orig) + "</font></td>";
+void OriginalNameCell(Page& page, std::string_view orig) {
+    std::string& line = page.Open(4);
+    line += kOriginalNameCellHead;
+    AppendCellText(line, orig);
+    line += "</font></td>";
+    page.Close();
 }
 
-std::string NewNameCell(std::string_view newPath) {
-    return R"(<td width="100%" colspan=" 3" bgcolor="#FFFFFF"><font color="#000080" size="1" face="Arial"><b>New Name and Location: </b><a href=")" +
-           LinkOf(newPath) + R"("target="_blank">)" + CellText(newPath) + "</a></font></td>";
+void NewNameCell(Page& page, std::string_view newPath) {
+    std::string& line = page.Open(4);
+    line += kNewNameCellHead;
+    AppendLink(line, newPath);
+    line += R"("target="_blank">)";
+    AppendCellText(line, newPath);
+    line += "</a></font></td>";
+    page.Close();
 }
 
 std::string TwoDigits(int value) {
@@ -116,30 +142,50 @@ int MakeFolders(const std::string& folder) {
 
 } // namespace
 
-std::string LinkOf(std::string_view newPath) {
-    if (newPath.empty()) return "file:///";
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string link = "file://";
-    for (const char c : newPath) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool keep = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                          (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' ||
-                          byte == '_' || byte == '~' || byte == '/';
-        if (keep) {
-            link += c;
-        } else {
-            link += '%';
-            link += kHex[byte >> 4];
-            link += kHex[byte & 0xF];
-        }
+void AppendLink(std::string& link, std::string_view newPath) {
+    if (newPath.empty()) {
+        link += "file:///";
+        return;
     }
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const auto keep = [](unsigned char byte) {
+        return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+               (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
+               byte == '~' || byte == '/';
+    };
+    link += "file://";
+    while (!newPath.empty()) {
+        // A run of bytes that stay as they are goes in one piece.
+        std::size_t run = 0;
+        while (run < newPath.size() && keep(static_cast<unsigned char>(newPath[run]))) ++run;
+        link.append(newPath.substr(0, run));
+        if (run == newPath.size()) break;
+        const auto byte = static_cast<unsigned char>(newPath[run]);
+        link += '%';
+        link += kHex[byte >> 4];
+        link += kHex[byte & 0xF];
+        newPath.remove_prefix(run + 1);
+    }
+}
+
+std::string LinkOf(std::string_view newPath) {
+    std::string link;
+    AppendLink(link, newPath);
     return link;
 }
 
-std::string CellText(std::string_view bytes) {
-    std::string text;
-    text.reserve(bytes.size());
+void AppendCellText(std::string& text, std::string_view bytes) {
+    const auto plain = [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x80 && c != '&' && c != '<' && c != '>' && c != '"';
+    };
     while (!bytes.empty()) {
+        // A run of plain ASCII goes in one piece.
+        std::size_t run = 0;
+        while (run < bytes.size() && plain(bytes[run])) ++run;
+        text.append(bytes.substr(0, run));
+        bytes.remove_prefix(run);
+        if (bytes.empty()) break;
         char32_t cp;
         const std::size_t n = platform::Utf8SequenceAt(bytes, cp);
         if (n == 0) {
@@ -165,6 +211,12 @@ std::string CellText(std::string_view bytes) {
         }
         bytes.remove_prefix(n);
     }
+}
+
+std::string CellText(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    AppendCellText(text, bytes);
     return text;
 }
 
@@ -182,7 +234,11 @@ void FileEnd(Page& page) {
 } // namespace
 
 std::string LogText(const std::vector<KesLogEntry>& entries, std::string_view logPath) {
-    Page page;
+    // Room for the whole page at once: the lines of an entry take some 900
+    // bytes beside its two paths (the new one twice, as text and link).
+    std::size_t expected = 4096;
+    for (const KesLogEntry& entry : entries) expected += 900 + entry.Orig.size() + 3 * entry.New.size();
+    Page page(expected);
     HeadAndTitle(page, logPath);
     page.Line(2, "</tr>");
     page.Line(2, "<tr>");
@@ -198,14 +254,14 @@ std::string LogText(const std::vector<KesLogEntry>& entries, std::string_view lo
     page.Line(2, "</tr>");
     for (const KesLogEntry& entry : entries) {
         page.Line(2, "<tr>");
-        page.Line(4, OperationCell(entry.Op));
+        OperationCell(page, entry.Op);
         page.Line(2, "<tr>");
         page.Line(2, "</tr>");
         page.Line(2, "<tr>");
-        page.Line(4, OriginalNameCell(entry.Orig));
+        OriginalNameCell(page, entry.Orig);
         page.Line(2, "</tr>");
         page.Line(2, "<tr>");
-        page.Line(4, NewNameCell(entry.New));
+        NewNameCell(page, entry.New);
         page.Line(2, "</tr>");
         page.Line(2, "<tr>");
         page.Line(4, R"(<td width="100%" colspan=" 3" bgcolor="#FFFFFF">&nbsp;</td>)");
@@ -221,14 +277,14 @@ std::string InfoFileText(std::string_view originalName, std::string_view newPath
     HeadAndTitle(page, infoPath);
     page.Line(2, "</tr>");
     page.Line(2, "<tr>");
-    page.Line(4, OperationCell(opText));
+    OperationCell(page, opText);
     page.Line(2, "<tr>");
     page.Line(2, "</tr>");
     page.Line(2, "<tr>");
-    page.Line(4, OriginalNameCell(originalName));
+    OriginalNameCell(page, originalName);
     page.Line(2, "</tr>");
     page.Line(2, "<tr>");
-    page.Line(4, NewNameCell(newPath));
+    NewNameCell(page, newPath);
     page.Line(2, "</tr>");
     FileEnd(page);
     return page.Take();

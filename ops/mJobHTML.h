@@ -24,10 +24,12 @@ struct KesLogEntry {
 // outside the unreserved set and "/" percent-encoded (a blank becomes
 // "%20"). An empty path gives exactly "file:///".
 [[nodiscard]] std::string LinkOf(std::string_view newPath);
+void AppendLink(std::string& out, std::string_view newPath);
 
 // A cell's text: & < > " escaped; bytes that are not valid UTF-8 shown as
 // U+FFFD.
 [[nodiscard]] std::string CellText(std::string_view bytes);
+void AppendCellText(std::string& out, std::string_view bytes);
 
 // The whole log file for `entries`, naming `logPath` in its heading.
 [[nodiscard]] std::string LogText(const std::vector<KesLogEntry>& entries,

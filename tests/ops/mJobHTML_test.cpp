@@ -193,6 +193,9 @@ TEST(JobLogText, LinksAndCellTexts) {
         // An overlong form and a surrogate are not UTF-8: one U+FFFD a byte.
         {"/\xC0\xAF", "file:///%C0%AF", "/\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"/\xED\xA0\x80", "file:///%ED%A0%80", "/\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        // Plain runs between the bytes that change, at either end too.
+        {"&ab<cd>e\"", "file://%26ab%3Ccd%3Ee%22", "&amp;ab&lt;cd&gt;e&quot;"},
+        {"/x\xFFyy\xC3\xA9zz/", "file:///x%FFyy%C3%A9zz/", "/x\xEF\xBF\xBDyy\xC3\xA9zz/"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
