@@ -38,6 +38,7 @@ mKesJobs::BuildOutcome Build(const ResultModel& list, Rows rows, SourceKind kind
             typeLevel = typeLevel || level == kLevelType;
 
     mKesJobs::BuildOutcome out;
+    out.rows.reserve(std::size_t(list.rowCountAll()));
     for (int r = 0; r < list.rowCountAll(); ++r) {
         if (rows == Rows::Checked && !list.isChecked(r)) continue;
         const QByteArray name = list.nameBytes(r);
