@@ -77,20 +77,21 @@ constexpr std::string_view kOriginalNameCellHead =
 constexpr std::string_view kNewNameCellHead =
     R"(<td width="100%" colspan=" 3" bgcolor="#FFFFFF"><font color="#000080" size="1" face="Arial"><b>New Name and Location: </b><a href=")";
 
-void OperationCell(Page& page, std::string_view op) {
+// A cell's line: its head, the escaped text, its tail.
+void TextCell(Page& page, std::string_view head, std::string_view text, std::string_view tail) {
     std::string& line = page.Open(4);
-    line += kOperationCellHead;
-    AppendCellText(line, op);
-    line += "</b></font></td>";
+    line += head;
+    AppendCellText(line, text);
+    line += tail;
     page.Close();
 }
 
+void OperationCell(Page& page, std::string_view op) {
+    TextCell(page, kOperationCellHead, op, "</b></font></td>");
+}
+
 void OriginalNameCell(Page& page, std::string_view orig) {
-    std::string& line = page.Open(4);
-    line += kOriginalNameCellHead;
-    AppendCellText(line, orig);
-    line += "</font></td>";
-    page.Close();
+    TextCell(page, kOriginalNameCellHead, orig, "</font></td>");
 }
 
 void NewNameCell(Page& page, std::string_view newPath) {
