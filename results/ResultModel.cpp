@@ -27,15 +27,22 @@ constexpr int TimeSlot(ResultColumn c) {
 // whole list, and no block is more than one block too large.
 class ResultModel::RowStore {
 public:
-    static constexpr std::size_t kBlockShift = 13;
-    static constexpr std::size_t kBlockRows = std::size_t(1) << kBlockShift;
+    static constexpr std::size_t kBlockShift = kRowBlockShift;
+    static constexpr std::size_t kBlockRows = kRowsPerBlock;
 
     [[nodiscard]] std::size_t size() const { return size_; }
     ResultRow& at(std::size_t i) { return blocks_[i >> kBlockShift][i & (kBlockRows - 1)]; }
     const ResultRow& at(std::size_t i) const { return blocks_[i >> kBlockShift][i & (kBlockRows - 1)]; }
-    void push(const ResultRow& r) {
-        if ((size_ & (kBlockRows - 1)) == 0 && (size_ >> kBlockShift) == blocks_.size())
-            blocks_.push_back(std::make_unique_for_overwrite<ResultRow[]>(kBlockRows));
+    // A new block comes from `room` while it has one.
+    void push(const ResultRow& r, std::vector<RowBlock>* room = nullptr) {
+        if ((size_ & (kBlockRows - 1)) == 0 && (size_ >> kBlockShift) == blocks_.size()) {
+            if (room && !room->empty()) {
+                blocks_.push_back(std::move(room->back()));
+                room->pop_back();
+            } else {
+                blocks_.push_back(std::make_unique_for_overwrite<ResultRow[]>(kBlockRows));
+            }
+        }
         at(size_++) = r;
     }
     void clear() {
@@ -271,7 +278,7 @@ void ResultModel::appendRows(ResultRowBatch& batch, std::size_t rowsPerInsert) {
     addRows(batch.size(), std::max<std::size_t>(rowsPerInsert, 1), [&](std::size_t i) {
         ResultRow r = batch.rows_[i];
         r.folder = folderOf_[r.folder];
-        rows_->push(r);
+        rows_->push(r, &batch.rowBlocks_);
     });
     batch.clear();
 }

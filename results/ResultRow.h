@@ -6,7 +6,9 @@
 // store stays a time.
 #include "platform/FileTime.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 namespace kes {
@@ -64,5 +66,10 @@ struct ResultRow {
 };
 
 static_assert(sizeof(void*) != 8 || sizeof(ResultRow) == 56, "a row stays compact");
+
+// A list keeps its rows in blocks of this many, which never move.
+inline constexpr std::size_t kRowBlockShift = 13;
+inline constexpr std::size_t kRowsPerBlock = std::size_t(1) << kRowBlockShift;
+using RowBlock = std::unique_ptr<ResultRow[]>;
 
 } // namespace kes

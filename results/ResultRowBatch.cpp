@@ -45,6 +45,19 @@ void ResultRowBatch::addRow(std::string_view name, std::uint64_t bytes,
         ResultRow::Make(stored, folder, 0, bytes, modified, created, accessed, kind));
 }
 
+void ResultRowBatch::prepareRowBlocks() {
+    constexpr std::size_t kPage = 4096;
+    const std::size_t wanted = (rows_.size() + kRowsPerBlock - 1) / kRowsPerBlock + 1;
+    while (rowBlocks_.size() < wanted) {
+        RowBlock block = std::make_unique_for_overwrite<ResultRow[]>(kRowsPerBlock);
+        // One write per page maps it.
+        auto* bytes = reinterpret_cast<unsigned char*>(block.get());
+        for (std::size_t at = 0; at < kRowsPerBlock * sizeof(ResultRow); at += kPage)
+            bytes[at] = 0;
+        rowBlocks_.push_back(std::move(block));
+    }
+}
+
 void ResultRowBatch::append(ResultRowBatch&& other) {
     const auto shift = static_cast<std::uint32_t>(folders_.size());
     rows_.reserve(rows_.size() + other.rows_.size());
@@ -59,6 +72,9 @@ void ResultRowBatch::append(ResultRowBatch&& other) {
     // Blocks never move, so the rows' names stay where they are.
     names_.insert(names_.end(), std::make_move_iterator(other.names_.begin()),
                   std::make_move_iterator(other.names_.end()));
+    rowBlocks_.insert(rowBlocks_.end(), std::make_move_iterator(other.rowBlocks_.begin()),
+                      std::make_move_iterator(other.rowBlocks_.end()));
+    other.rowBlocks_.clear();
     other.clear();
 }
 

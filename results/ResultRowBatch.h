@@ -24,12 +24,19 @@ public:
     void startFolder(std::string_view folder);
     void addRow(std::string_view name, std::uint64_t bytes, platform::FileTime modified,
                 platform::FileTime created, platform::FileTime accessed, RowKind kind);
+    // Makes ready the blocks a list needs to take these rows (one more than
+    // they fill, as the list's last block may be partly used), their memory
+    // already touched: the list's thread then neither allocates nor waits for
+    // the system to map fresh pages. Blocks the list did not take stay for
+    // the next rows.
+    void prepareRowBlocks();
     // Moves the rows of `other` after these; `other` is left empty.
     void append(ResultRowBatch&& other);
 
     [[nodiscard]] std::size_t size() const { return rows_.size(); }
     [[nodiscard]] bool empty() const { return rows_.empty(); }
-    // Empties the batch and keeps the room of its rows for the next ones.
+    // Empties the batch and keeps the room of its rows (and the blocks made
+    // ready) for the next ones.
     void clear();
 
 private:
@@ -46,6 +53,7 @@ private:
     std::vector<QByteArray> folders_;
     std::vector<std::uint32_t> folderHashes_; // FolderTable::HashOf of each folder
     std::vector<NameBlock> names_;
+    std::vector<RowBlock> rowBlocks_;
 };
 
 } // namespace kes

@@ -26,6 +26,7 @@ void SearchHitQueue::OnHits(std::vector<mSearch::FolderHits>&& batch) {
                         hit.isFolder ? RowKind::Folder : RowKind::File);
     }
     if (rows.empty()) return;
+    rows.prepareRowBlocks();
     std::lock_guard lock(mutex_);
     waiting_.push_back(std::move(rows));
 }
