@@ -21,6 +21,7 @@ namespace kes::testing {
 namespace {
 
 using test::ListedHit;
+using test::InOrderWithin;
 using test::ListingRules;
 
 std::vector<ListedHit> Listed(const ResultModel& list) {
@@ -29,18 +30,6 @@ std::vector<ListedHit> Listed(const ResultModel& list) {
         out.push_back({list.folderBytes(r).toStdString(), list.nameBytes(r).toStdString(),
                        list.bytes(r), list.rowKind(r) == RowKind::Folder});
     return out;
-}
-
-// Whether `part` is `whole` with some hits left out, the rest in order.
-bool InOrderWithin(const std::vector<ListedHit>& part, const std::vector<ListedHit>& whole) {
-    std::size_t w = 0;
-    for (const ListedHit& h : part) {
-        while (w < whole.size() && !(whole[w] == h))
-            ++w;
-        if (w == whole.size()) return false;
-        ++w;
-    }
-    return true;
 }
 
 struct Filled {
@@ -93,19 +82,7 @@ Filled SearchWhileListing(const std::string& root, const ListingRules& rules, un
     return f;
 }
 
-class SearchIntoList : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        tree_ = new TempTree;
-        test::MakeRandomTree(tree_->Root(), 600, 11);
-    }
-    static void TearDownTestSuite() {
-        delete tree_;
-        tree_ = nullptr;
-    }
-    static TempTree* tree_;
-};
-TempTree* SearchIntoList::tree_ = nullptr;
+using SearchIntoList = GeneratedTreeSuite<600, 11>;
 
 void ExpectChecksKept(const ResultModel& list, const std::set<std::string>& checked) {
     std::size_t seen = 0;
