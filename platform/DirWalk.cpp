@@ -305,10 +305,14 @@ private:
     void PushInTreeOrder(const WalkFolder& folder, const std::vector<WalkFolder*>& found) {
         if (found.empty()) return;
         // The stack runs from the last folder in tree order up to the first:
-        // the subfolders go below those that come before their parent.
-        const auto at = std::partition_point(stack_.begin(), stack_.end(), [&](WalkFolder* w) {
-            return ComesBefore(&folder, w);
-        });
+        // the subfolders go below those that come before their parent; on
+        // top, as a rule, when no other worker pushed meanwhile.
+        const auto at = stack_.empty() || ComesBefore(&folder, stack_.back())
+                            ? stack_.end()
+                            : std::partition_point(stack_.begin(), stack_.end(),
+                                                   [&](WalkFolder* w) {
+                                                       return ComesBefore(&folder, w);
+                                                   });
         stack_.insert(at, found.rbegin(), found.rend());
     }
 
