@@ -12,7 +12,9 @@
 // button puts a folder there) and clicks the button, inside the application's
 // event loop. The search
 // uses the pattern "*.*" with the tab's default choices (files only). Prints
-// each run, then the medians in a form bench/gui_vs_cli.sh reads:
+// each run (with the processor time the window's own thread spent from the
+// click on: a figure a busy machine disturbs less than the time on the clock),
+// then the medians in a form bench/gui_vs_cli.sh reads:
 //   folders median MS rows N
 //   search median MS rows N
 // With --expect-*, a run whose list holds another number of rows is reported
@@ -40,6 +42,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -100,8 +103,17 @@ void DrainEvents() {
 struct RunResult {
     double ms = 0;
     double clickMs = 0; // until the click's handler returned
+    double uiCpuMs = 0; // processor time the UI thread spent meanwhile
     int rows = 0;
 };
+
+// Processor time of the calling thread: what the window's own work costs,
+// which a busy machine changes less than the time on the clock.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 // One run on a fresh window: `prepare` fills the tab's controls, `button` is
 // the one a user clicks, `list` the list that fills.
@@ -119,11 +131,13 @@ RunResult TimeOneRun(int tab, const std::function<QPushButton*(kes::frmExplorer&
     pause.exec();
     DrainEvents();
 
+    const double cpuStart = ThreadCpuMs();
     const auto start = Clock::now();
     button->click(); // runs the busy dialog's own event loop until the run ends
     const auto clicked = Clock::now();
     DrainEvents();
     const auto end = Clock::now();
+    r.uiCpuMs = ThreadCpuMs() - cpuStart;
     r.ms = std::chrono::duration<double, std::milli>(end - start).count();
     r.clickMs = std::chrono::duration<double, std::milli>(clicked - start).count();
     r.rows = list(window).rowCountAll();
@@ -146,8 +160,8 @@ bool Measure(const char* what, int runs, long long expect, int tab,
     bool ok = true;
     for (int i = 0; i < runs; ++i) {
         const RunResult r = TimeOneRun(tab, prepare, list);
-        std::printf("%s run %d: %.1f ms (click handler %.1f ms), %d rows\n", what, i + 1, r.ms,
-                    r.clickMs, r.rows);
+        std::printf("%s run %d: %.1f ms (click handler %.1f ms, UI thread busy %.1f ms), %d rows\n",
+                    what, i + 1, r.ms, r.clickMs, r.uiCpuMs, r.rows);
         std::fflush(stdout);
         if (expect >= 0 && r.rows != expect) {
             std::printf("%s: %d rows listed, %lld expected\n", what, r.rows, expect);

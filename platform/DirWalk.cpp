@@ -57,6 +57,20 @@ const WalkFolder* CommonAncestor(const WalkFolder* a, const WalkFolder* b) {
     return a;
 }
 
+// Whether `a` comes before `b` in a depth-first walk of the tree: a folder
+// before everything below it, siblings in listing order.
+bool ComesBefore(const WalkFolder* a, const WalkFolder* b) {
+    if (a == b) return false;
+    const WalkFolder* common = CommonAncestor(a, b);
+    if (common == a) return true;
+    if (common == b) return false;
+    while (a->parent != common)
+        a = a->parent;
+    while (b->parent != common)
+        b = b->parent;
+    return a->position < b->position;
+}
+
 // The last folder a worker read without leaving its descriptor to the
 // folder's children: the starting point for reaching a folder whose parent
 // is no longer open, as the next folder is usually close by.
@@ -267,8 +281,7 @@ private:
 
             lock.lock();
             if (adaptive_) Adapt(waited);
-            // The first subfolder goes on top, so each thread walks depth-first.
-            stack_.insert(stack_.end(), found.rbegin(), found.rend());
+            PushInTreeOrder(*folder, found);
             --active_;
             if (stack_.empty() && active_ == 0) {
                 finished_ = true;
@@ -280,6 +293,27 @@ private:
                 workCv_.notify_all();
             }
         }
+    }
+
+    // The subfolders of `folder` wait with those of the other folders in
+    // depth-first order, the first on top: the workers read the first folders
+    // of the tree in that order, so an engine that hands its results on in
+    // tree order finds them ready while the walk goes on. (Pushed simply on
+    // top, the subfolders of whichever folder ended last would be read
+    // before folders of the tree met earlier, and such an engine would wait
+    // for most of them until the end.) The mutex is held.
+    void PushInTreeOrder(const WalkFolder& folder, const std::vector<WalkFolder*>& found) {
+        if (found.empty()) return;
+        // The stack runs from the last folder in tree order up to the first:
+        // the subfolders go below those that come before their parent; on
+        // top, as a rule, when no other worker pushed meanwhile.
+        const auto at = stack_.empty() || ComesBefore(&folder, stack_.back())
+                            ? stack_.end()
+                            : std::partition_point(stack_.begin(), stack_.end(),
+                                                   [&](WalkFolder* w) {
+                                                       return ComesBefore(&folder, w);
+                                                   });
+        stack_.insert(at, found.rbegin(), found.rend());
     }
 
     void Process(WalkFolder& folder, FolderListing& listing, std::vector<WalkFolder*>& found,
@@ -508,7 +542,9 @@ private:
     std::condition_variable jobDoneCv_;
     std::vector<StatJob*> jobs_; // large folders whose stats are being shared out
     bool shareStats_ = false;
-    std::vector<WalkFolder*> stack_; // folders waiting to be read; the top is read next
+    // Folders waiting to be read, in reverse depth-first order: the top,
+    // the first in tree order, is read next.
+    std::vector<WalkFolder*> stack_;
     unsigned active_ = 0;            // workers reading a folder
     bool finished_ = false;
     std::vector<std::thread> workers_; // started as needed, joined at the end

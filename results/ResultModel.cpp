@@ -14,60 +14,35 @@ namespace {
 // The slot of a date column in a row's times; -1 for any other column.
 constexpr int TimeSlot(ResultColumn c) {
     switch (c) {
-    case ResultColumn::Modified: return 0;
-    case ResultColumn::Created: return 1;
-    case ResultColumn::Accessed: return 2;
+    case ResultColumn::Modified: return ResultRow::kModified;
+    case ResultColumn::Created: return ResultRow::kCreated;
+    case ResultColumn::Accessed: return ResultRow::kAccessed;
     default: return -1;
     }
 }
 
 } // namespace
 
-// One row: 56 bytes plus its name bytes in the arena. A time keeps its whole
-// seconds only (the columns show and sort by the minute), and whether it is
-// set is a bit of its own, so that every second a file system can store
-// stays a time.
-struct ResultModel::Row {
-    const char* name;
-    std::uint64_t bytes;
-    std::int64_t seconds[3]; // modified, created, accessed
-    std::uint32_t nameLen;
-    std::uint32_t folder;
-    std::uint32_t type; // 0: none given
-    RowKind kind;
-    bool checked;
-    std::uint8_t timesSet; // bit i: seconds[i] holds a time
-
-    void setTime(int slot, platform::FileTime t) {
-        if (platform::IsSet(t)) {
-            seconds[slot] = t.seconds;
-            timesSet |= std::uint8_t(1u << slot);
-        } else {
-            seconds[slot] = 0;
-            timesSet &= std::uint8_t(~(1u << slot));
-        }
-    }
-    [[nodiscard]] platform::FileTime time(int slot) const {
-        if (slot < 0 || !(timesSet & (1u << slot))) return platform::kNoTime;
-        return platform::AtSeconds(seconds[slot]);
-    }
-};
-
 // Rows in fixed blocks: appending never moves a row and never copies the
 // whole list, and no block is more than one block too large.
 class ResultModel::RowStore {
-    static_assert(sizeof(void*) != 8 || sizeof(Row) == 56, "a row stays compact");
-
 public:
-    static constexpr std::size_t kBlockShift = 13;
-    static constexpr std::size_t kBlockRows = std::size_t(1) << kBlockShift;
+    static constexpr std::size_t kBlockShift = kRowBlockShift;
+    static constexpr std::size_t kBlockRows = kRowsPerBlock;
 
     [[nodiscard]] std::size_t size() const { return size_; }
-    Row& at(std::size_t i) { return blocks_[i >> kBlockShift][i & (kBlockRows - 1)]; }
-    const Row& at(std::size_t i) const { return blocks_[i >> kBlockShift][i & (kBlockRows - 1)]; }
-    void push(const Row& r) {
-        if ((size_ & (kBlockRows - 1)) == 0 && (size_ >> kBlockShift) == blocks_.size())
-            blocks_.push_back(std::make_unique_for_overwrite<Row[]>(kBlockRows));
+    ResultRow& at(std::size_t i) { return blocks_[i >> kBlockShift][i & (kBlockRows - 1)]; }
+    const ResultRow& at(std::size_t i) const { return blocks_[i >> kBlockShift][i & (kBlockRows - 1)]; }
+    // A new block comes from `room` while it has one.
+    void push(const ResultRow& r, std::vector<RowBlock>* room = nullptr) {
+        if ((size_ & (kBlockRows - 1)) == 0 && (size_ >> kBlockShift) == blocks_.size()) {
+            if (room && !room->empty()) {
+                blocks_.push_back(std::move(room->back()));
+                room->pop_back();
+            } else {
+                blocks_.push_back(std::make_unique_for_overwrite<ResultRow[]>(kBlockRows));
+            }
+        }
         at(size_++) = r;
     }
     void clear() {
@@ -76,11 +51,11 @@ public:
         size_ = 0;
     }
     [[nodiscard]] std::size_t memoryUsed() const {
-        return blocks_.size() * kBlockRows * sizeof(Row) + blocks_.capacity() * sizeof(void*);
+        return blocks_.size() * kBlockRows * sizeof(ResultRow) + blocks_.capacity() * sizeof(void*);
     }
 
 private:
-    std::vector<std::unique_ptr<Row[]>> blocks_;
+    std::vector<std::unique_ptr<ResultRow[]>> blocks_;
     std::size_t size_ = 0;
 };
 
@@ -106,6 +81,11 @@ public:
         std::memcpy(p, s.data(), s.size());
         used_ += s.size();
         return p;
+    }
+    // Takes over a block of `size` bytes that names already lie in.
+    void adopt(std::unique_ptr<char[]> block, std::size_t size) {
+        big_.push_back(std::move(block));
+        bigBytes_ += size;
     }
     void clear() {
         blocks_.clear();
@@ -242,13 +222,33 @@ std::uint32_t ResultModel::internType(const QString& type) {
     return index;
 }
 
-void ResultModel::appendRows(std::span<const ResultRowData> rows) {
-    if (rows.empty()) return;
+template <typename PushRow>
+void ResultModel::addRows(std::size_t count, std::size_t rowsPerInsert, PushRow pushRow) {
+    if (count == 0) return;
     const auto first = static_cast<std::uint32_t>(rows_->size());
-    const bool kept = placesEachBatch();
     if (filling_ && keptColumn_ >= 0) fillNeedsOrder_ = true;
-    if (!kept) beginInsertRows({}, rowCountAll(), rowCountAll() + int(rows.size()) - 1);
-    for (const ResultRowData& d : rows) {
+    if (placesEachBatch()) {
+        for (std::size_t i = 0; i < count; ++i)
+            pushRow(i);
+        insertKeptSorted(first, static_cast<std::uint32_t>(count));
+        return;
+    }
+    for (std::size_t at = 0; at < count;) {
+        const std::size_t n = std::min(rowsPerInsert, count - at);
+        beginInsertRows({}, rowCountAll(), rowCountAll() + int(n) - 1);
+        for (std::size_t i = at; i < at + n; ++i) {
+            pushRow(i);
+            // No reserve per batch: that would copy the whole order every time.
+            order_.push_back(static_cast<std::uint32_t>(rows_->size() - 1));
+        }
+        endInsertRows();
+        at += n;
+    }
+}
+
+void ResultModel::appendRows(std::span<const ResultRowData> rows) {
+    addRows(rows.size(), rows.size(), [&](std::size_t i) {
+        const ResultRowData& d = rows[i];
         std::string_view name = d.name;
         std::string_view folder = d.folder;
         if (kind_ == ListKind::Folders) {
@@ -259,28 +259,28 @@ void ResultModel::appendRows(std::span<const ResultRowData> rows) {
             folder = name.substr(0, cut);
             name = name.substr(cut);
         }
-        Row r{};
-        r.name = names_->add(name);
-        r.nameLen = static_cast<std::uint32_t>(name.size());
-        r.folder = internFolder(folder);
-        r.type = internType(d.type);
-        r.bytes = d.bytes;
-        r.setTime(TimeSlot(ResultColumn::Modified), d.modified);
-        r.setTime(TimeSlot(ResultColumn::Created), d.created);
-        r.setTime(TimeSlot(ResultColumn::Accessed), d.accessed);
-        r.kind = d.kind;
-        r.checked = false;
-        rows_->push(r);
+        rows_->push(ResultRow::Make({names_->add(name), name.size()}, internFolder(folder),
+                                    internType(d.type), d.bytes, d.modified, d.created,
+                                    d.accessed, d.kind));
         if (kind_ == ListKind::Folders) totals_.push_back({d.totalBytes, d.totalFiles});
-    }
-    if (!kept) {
-        // No reserve per batch: that would copy the whole order every time.
-        for (std::uint32_t s = first; s < rows_->size(); ++s)
-            order_.push_back(s);
-        endInsertRows();
-    } else {
-        insertKeptSorted(first, static_cast<std::uint32_t>(rows.size()));
-    }
+    });
+}
+
+void ResultModel::appendRows(ResultRowBatch& batch, std::size_t rowsPerInsert) {
+    Q_ASSERT(kind_ == ListKind::Search);
+    if (batch.empty()) return;
+    // Each folder of the batch is looked up once, with the hash it came with.
+    folderOf_.resize(batch.folders_.size());
+    for (std::size_t i = 0; i < batch.folders_.size(); ++i)
+        folderOf_[i] = folders_.intern(std::move(batch.folders_[i]), batch.folderHashes_[i]);
+    for (ResultRowBatch::NameBlock& block : batch.names_)
+        names_->adopt(std::move(block.bytes), block.size);
+    addRows(batch.size(), std::max<std::size_t>(rowsPerInsert, 1), [&](std::size_t i) {
+        ResultRow r = batch.rows_[i];
+        r.folder = folderOf_[r.folder];
+        rows_->push(r, &batch.rowBlocks_);
+    });
+    batch.clear();
 }
 
 void ResultModel::insertKeptSorted(std::uint32_t firstNew, std::uint32_t count) {
@@ -348,11 +348,11 @@ void ResultModel::clear() {
     endResetModel();
 }
 
-const ResultModel::Row& ResultModel::rowAt(int row) const {
+const ResultRow& ResultModel::rowAt(int row) const {
     return rows_->at(order_[std::size_t(row)]);
 }
 
-ResultModel::Row& ResultModel::rowAt(int row) {
+ResultRow& ResultModel::rowAt(int row) {
     return rows_->at(order_[std::size_t(row)]);
 }
 
@@ -361,7 +361,7 @@ QString ResultModel::folderText(std::uint32_t folder) const {
 }
 
 QString ResultModel::typeText(std::uint32_t s) const {
-    Row& r = rows_->at(s);
+    ResultRow& r = rows_->at(s);
     if (r.type == 0) {
         if (kind_ == ListKind::Folders) return {};
         if (r.kind == RowKind::Folder) return QString::fromLatin1(kFolderTypeText);
@@ -375,7 +375,7 @@ QString ResultModel::typeText(std::uint32_t s) const {
 }
 
 QString ResultModel::storedText(std::uint32_t s, ResultColumn c) const {
-    const Row& r = rows_->at(s);
+    const ResultRow& r = rows_->at(s);
     switch (c) {
     case ResultColumn::Name:
         if (kind_ == ListKind::Folders)
@@ -400,7 +400,7 @@ QString ResultModel::storedText(std::uint32_t s, ResultColumn c) const {
 
 QStringView ResultModel::storedTextView(std::uint32_t s, ResultColumn c,
                                         TextScratch& scratch) const {
-    const Row& r = rows_->at(s);
+    const ResultRow& r = rows_->at(s);
     const auto decode = [&](std::initializer_list<QByteArrayView> parts) {
         qsizetype n = 0;
         for (QByteArrayView p : parts)
@@ -489,7 +489,7 @@ platform::FileTime ResultModel::time(int row, ResultColumn dateColumn) const {
 }
 
 QByteArray ResultModel::nameBytes(int row) const {
-    const Row& r = rowAt(row);
+    const ResultRow& r = rowAt(row);
     QByteArray name(r.name, r.nameLen);
     return kind_ == ListKind::Folders ? folders_[r.folder] + name : name;
 }
@@ -499,7 +499,7 @@ QByteArray ResultModel::folderBytes(int row) const {
 }
 
 QByteArray ResultModel::fullPathBytes(int row) const {
-    const Row& r = rowAt(row);
+    const ResultRow& r = rowAt(row);
     QByteArray path = folders_[r.folder];
     if (kind_ == ListKind::Search && !path.endsWith('/')) path += '/';
     path.append(r.name, r.nameLen);
@@ -511,7 +511,7 @@ bool ResultModel::isChecked(int row) const {
 }
 
 void ResultModel::setChecked(int row, bool checked) {
-    Row& r = rowAt(row);
+    ResultRow& r = rowAt(row);
     if (r.checked == checked) return;
     r.checked = checked;
     const QModelIndex i = index(row, 0);
@@ -522,7 +522,7 @@ void ResultModel::setAllChecked(const std::function<bool(int row, bool checked)>
     const int n = rowCountAll();
     if (n == 0) return;
     for (int row = 0; row < n; ++row) {
-        Row& r = rowAt(row);
+        ResultRow& r = rowAt(row);
         r.checked = decide(row, r.checked);
     }
     emit dataChanged(index(0, 0), index(n - 1, 0), {Qt::CheckStateRole});

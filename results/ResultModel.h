@@ -5,6 +5,8 @@
 // as values. Every text a cell shows is made when the view asks for it.
 #include "platform/FileTime.h"
 #include "results/FolderTable.h"
+#include "results/ResultRow.h"
+#include "results/ResultRowBatch.h"
 
 #include <QAbstractTableModel>
 #include <QByteArray>
@@ -22,8 +24,6 @@
 #include <vector>
 
 namespace kes {
-
-enum class RowKind : std::uint8_t { File, Folder };
 
 // The columns either list may show. Total (the folder list's size with every
 // subfolder) is shown on demand and is not one of the list's defined columns.
@@ -101,6 +101,10 @@ public:
     // itself sorted by a text column.
     void appendRows(std::span<const ResultRowData> rows);
     void appendRow(const ResultRowData& row) { appendRows(std::span(&row, 1)); }
+    // Search list: the rows of `batch` the same way, at most `rowsPerInsert`
+    // in one insert (a list kept sorted takes them in one). The batch is left
+    // empty, with the room of its rows kept for the next ones.
+    void appendRows(ResultRowBatch& batch, std::size_t rowsPerInsert = SIZE_MAX);
     void clear();
     // A scan or a search may bracket its batches with these: while a fill
     // runs, rows go to the end as they come, and when the list keeps itself
@@ -183,12 +187,15 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
 private:
-    struct Row;
     class RowStore;
     class NameArena;
 
-    [[nodiscard]] const Row& rowAt(int row) const;
-    [[nodiscard]] Row& rowAt(int row);
+    [[nodiscard]] const ResultRow& rowAt(int row) const;
+    [[nodiscard]] ResultRow& rowAt(int row);
+    // Adds `count` rows at the end (pushRow(i) stores row i), at most
+    // `rowsPerInsert` in one insert, or in their place while kept sorted.
+    template <typename PushRow>
+    void addRows(std::size_t count, std::size_t rowsPerInsert, PushRow pushRow);
     std::uint32_t internFolder(std::string_view folder);
     std::uint32_t internType(const QString& type);
     [[nodiscard]] QString typeText(std::uint32_t s) const;
@@ -209,6 +216,7 @@ private:
     std::vector<std::uint32_t> order_; // display position -> storage index
 
     FolderTable folders_;
+    std::vector<std::uint32_t> folderOf_; // a batch's folders as interned here
     std::uint32_t lastFolder_ = 0;
     bool haveLastFolder_ = false;
 

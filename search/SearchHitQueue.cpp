@@ -1,17 +1,34 @@
 #include "search/SearchHitQueue.h"
 
-#include <cstdint>
-#include <iterator>
+#include <utility>
 
 namespace kes {
 
 void SearchHitQueue::OnHits(std::vector<mSearch::FolderHits>&& batch) {
+    ResultRowBatch rows;
+    {
+        std::lock_guard lock(mutex_);
+        if (!spare_.empty()) {
+            rows = std::move(spare_.back());
+            spare_.pop_back();
+        }
+    }
+    // The rows are made here, on the search's thread; the hits are freed
+    // here too, by the caller, where they were made.
+    std::size_t nameBytes = 0;
+    for (const mSearch::FolderHits& folder : batch)
+        nameBytes += folder.names.size();
+    rows.reserveNames(nameBytes);
+    for (const mSearch::FolderHits& folder : batch) {
+        rows.startFolder(folder.folder);
+        for (const mSearch::SearchHit& hit : folder.hits)
+            rows.addRow(folder.Name(hit), hit.bytes, hit.modified, hit.created, hit.accessed,
+                        hit.isFolder ? RowKind::Folder : RowKind::File);
+    }
+    if (rows.empty()) return;
+    rows.prepareRowBlocks();
     std::lock_guard lock(mutex_);
-    if (waiting_.empty())
-        waiting_.swap(batch);
-    else
-        waiting_.insert(waiting_.end(), std::make_move_iterator(batch.begin()),
-                        std::make_move_iterator(batch.end()));
+    waiting_.push_back(std::move(rows));
 }
 
 void SearchHitQueue::OnProgress(const mSearch::SearchProgress& progress) {
@@ -30,33 +47,20 @@ std::size_t SearchHitQueue::MoveInto(ResultModel& list) {
         std::lock_guard lock(mutex_);
         taken_.swap(waiting_);
     }
-    rows_.clear();
-    // Rows go in by the few thousand while the list takes them at its end: the
-    // rows being made stay in the processor's cache, where a whole tick's
-    // worth would not. A list that places every batch in its sorted order
-    // takes them at once, as each batch costs it a pass over the whole list.
-    const std::size_t chunk = list.placesEachBatch() ? SIZE_MAX : kRowsPerInsert;
+    if (taken_.empty()) return 0;
+    // A list that places every batch in its sorted order takes them at once,
+    // as each batch costs it a pass over the whole list.
+    if (list.placesEachBatch())
+        for (std::size_t i = 1; i < taken_.size(); ++i)
+            taken_.front().append(std::move(taken_[i]));
     std::size_t added = 0;
-    for (const mSearch::FolderHits& folder : taken_) {
-        for (const mSearch::SearchHit& hit : folder.hits) {
-            if (rows_.size() == chunk) {
-                list.appendRows(rows_);
-                added += rows_.size();
-                rows_.clear();
-            }
-            ResultRowData& row = rows_.emplace_back();
-            row.name = folder.Name(hit);
-            row.folder = folder.folder;
-            row.bytes = hit.bytes;
-            row.modified = hit.modified;
-            row.created = hit.created;
-            row.accessed = hit.accessed;
-            row.kind = hit.isFolder ? RowKind::Folder : RowKind::File;
-        }
+    for (ResultRowBatch& rows : taken_) {
+        added += rows.size();
+        list.appendRows(rows, kRowsPerInsert);
     }
-    list.appendRows(rows_);
-    added += rows_.size();
-    rows_.clear();
+    std::lock_guard lock(mutex_);
+    for (ResultRowBatch& rows : taken_)
+        if (spare_.size() < kSpareBatches) spare_.push_back(std::move(rows));
     taken_.clear();
     return added;
 }

@@ -1,9 +1,11 @@
 #pragma once
 // Carries the hits of a running search from the thread that runs it to the
-// search list: the search leaves its batches here in its own order, and the
-// UI thread moves everything waiting into the list in one insert, a few times
-// a second, keeping that order.
+// search list: the search's thread turns its batches into rows of the list
+// (names packed, folders made once) and leaves them here in its own order;
+// the UI thread moves everything waiting into the list a few times a second,
+// keeping that order, and gives the emptied batches back for the next hits.
 #include "results/ResultModel.h"
+#include "results/ResultRowBatch.h"
 #include "search/mSearch.h"
 
 #include <cstddef>
@@ -28,14 +30,17 @@ public:
     // The most rows MoveInto hands the list in one insert (a list kept
     // sorted takes everything waiting in one).
     static constexpr std::size_t kRowsPerInsert = 4096;
+    // Emptied batches kept for reuse, so that the rows of the next hits
+    // neither allocate nor touch new memory.
+    static constexpr std::size_t kSpareBatches = 4;
 
 private:
     mutable std::mutex mutex_;
-    std::vector<mSearch::FolderHits> waiting_;
+    std::vector<ResultRowBatch> waiting_;
+    std::vector<ResultRowBatch> spare_;
     mSearch::SearchProgress progress_;
-    // Kept between calls so that moving rows allocates only when the batch grows.
-    std::vector<mSearch::FolderHits> taken_;
-    std::vector<ResultRowData> rows_;
+    // The UI thread's: the batches being moved (kept to reuse its room).
+    std::vector<ResultRowBatch> taken_;
 };
 
 } // namespace kes

@@ -3,6 +3,10 @@
 // sink that keeps every hit as (folder, name, bytes, kind).
 #include "search/mSearch.h"
 
+#include "support/DepthFirstHits.h"
+
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -75,6 +79,22 @@ public:
     std::vector<Row> rows;
     int batches = 0;
     mSearch::SearchProgress last;
+};
+
+// A suite whose tests share one generated tree (test::MakeRandomTree) of
+// `Folders` folders made from `Seed`.
+template <int Folders, unsigned Seed>
+class GeneratedTreeSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        tree_ = new TempTree;
+        test::MakeRandomTree(tree_->Root(), Folders, Seed);
+    }
+    static void TearDownTestSuite() {
+        delete tree_;
+        tree_ = nullptr;
+    }
+    static inline TempTree* tree_ = nullptr;
 };
 
 } // namespace kes::testing

@@ -99,3 +99,57 @@ TEST(SearchHitQueue, AListKeptSortedTakesEverythingWaitingInItsPlaceAtOnce) {
                   0)
             << "row " << r;
 }
+
+// Each batch's names go into blocks the list keeps, and the emptied batches
+// are used again: the rows listed before must keep their own names.
+TEST(SearchHitQueue, BatchesUsedAgainLeaveTheRowsListedBeforeIntact) {
+    std::vector<std::string> expected;
+    SearchHitQueue queue;
+    ResultModel list(ResultModel::ListKind::Search);
+    for (int round = 0; round < 3 * int(SearchHitQueue::kSpareBatches); ++round) {
+        std::vector<std::string> names;
+        std::vector<mSearch::FolderHits> batch = Hits(1 + round % 4, 50 + round * 37, names);
+        // The same folder in two batches in a row is one folder of the list.
+        for (mSearch::FolderHits& folder : batch)
+            folder.folder = "/t/round" + std::to_string(round / 2) + folder.folder.substr(2);
+        for (std::string& n : names)
+            n = "/t/round" + std::to_string(round / 2) + n.substr(2);
+        expected.insert(expected.end(), names.begin(), names.end());
+        queue.OnHits(std::move(batch));
+        if (round % 3 != 1) queue.MoveInto(list); // sometimes two batches wait
+    }
+    queue.MoveInto(list);
+    EXPECT_EQ(ListedPaths(list), expected);
+    for (int r = 1; r < list.rowCountAll(); ++r) {
+        if (list.folderBytes(r) == list.folderBytes(r - 1)) {
+            EXPECT_EQ(list.folderBytes(r).constData(), list.folderBytes(r - 1).constData())
+                << "row " << r << ": one folder kept twice";
+        }
+    }
+}
+
+TEST(SearchHitQueue, AListKeptSortedTakesSeveralWaitingBatchesInOnePlacing) {
+    std::vector<std::string> names;
+    SearchHitQueue queue;
+    ResultModel list(ResultModel::ListKind::Search);
+    queue.OnHits(Hits(2, 10, names));
+    queue.MoveInto(list);
+    mLVSortDate::SortByColumn(list, list.columnOf(ResultColumn::Name));
+    ASSERT_TRUE(list.placesEachBatch());
+    for (int b = 0; b < 3; ++b)
+        queue.OnHits(Hits(2 + b, 40, names));
+    QSignalSpy reset(&list, &QAbstractItemModel::modelReset);
+    ASSERT_EQ(queue.MoveInto(list), std::size_t(2 + 3 + 4) * 40);
+    EXPECT_EQ(reset.count(), 1);
+    std::vector<std::string> listed = ListedPaths(list);
+    std::vector<std::string> all = names;
+    std::sort(listed.begin(), listed.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(listed, all);
+    const mLVSortDate::TextCollation collation;
+    for (int r = 1; r < list.rowCountAll(); ++r)
+        ASSERT_LE(collation.compare(list.text(r - 1, ResultColumn::Name),
+                                    list.text(r, ResultColumn::Name)),
+                  0)
+            << "row " << r;
+}

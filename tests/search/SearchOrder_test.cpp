@@ -14,6 +14,7 @@ namespace kes::testing {
 namespace {
 
 using test::ListedHit;
+using test::InOrderWithin;
 using test::ListingRules;
 
 std::vector<ListedHit> Listed(const CollectingSink& sink) {
@@ -40,39 +41,15 @@ std::string Describe(const std::vector<ListedHit>& hits, std::size_t i) {
            << i << ": expected " << Describe(expected, i) << ", got " << Describe(got, i);
 }
 
-// Whether `part` is `whole` with some hits left out, the rest in order.
-bool InOrderWithin(const std::vector<ListedHit>& part, const std::vector<ListedHit>& whole) {
-    std::size_t w = 0;
-    for (const ListedHit& h : part) {
-        while (w < whole.size() && !(whole[w] == h))
-            ++w;
-        if (w == whole.size()) return false;
-        ++w;
-    }
-    return true;
-}
-
-class SearchOrder : public ::testing::Test {
+class SearchOrder : public GeneratedTreeSuite<600, 7> {
 protected:
-    static void SetUpTestSuite() {
-        tree_ = new TempTree;
-        test::MakeRandomTree(tree_->Root(), 600);
-    }
-    static void TearDownTestSuite() {
-        delete tree_;
-        tree_ = nullptr;
-    }
-
     static mSearch::SearchState StateFor(const std::string& pattern) {
         mSearch::SearchState state;
         state.Path = tree_->Root();
         state.Pattern = pattern;
         return state;
     }
-
-    static TempTree* tree_;
 };
-TempTree* SearchOrder::tree_ = nullptr;
 
 TEST_F(SearchOrder, HitsComeInDepthFirstListingOrderOnEveryRun) {
     struct Case {

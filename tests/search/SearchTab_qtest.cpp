@@ -48,18 +48,6 @@ QList<QByteArray> ListedPaths(const ResultModel& list) {
     return paths;
 }
 
-// Whether `part` is `whole` with some rows left out, the rest in order.
-bool InOrderWithin(const QList<QByteArray>& part, const QList<QByteArray>& whole) {
-    qsizetype w = 0;
-    for (const QByteArray& p : part) {
-        while (w < whole.size() && whole[w] != p)
-            ++w;
-        if (w == whole.size()) return false;
-        ++w;
-    }
-    return true;
-}
-
 QStringList ComboItems(const QComboBox* combo) {
     QStringList items;
     for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
@@ -329,7 +317,7 @@ private slots:
         QVERIFY2(t.Results().rowCountAll() > kept,
                  qPrintable(QString("%1 rows after cancel").arg(kept)));
         // The rows kept stand in the order of the full search.
-        QVERIFY(InOrderWithin(keptRows, ListedPaths(t.Results())));
+        QVERIFY(test::InOrderWithin(keptRows, ListedPaths(t.Results())));
     }
 
 private:

@@ -102,4 +102,18 @@ inline void MakeRandomTree(const std::string& root, int folders, unsigned seed =
     }
 }
 
+// Whether `part` is `whole` with some items left out, the rest in order (a
+// cancelled search keeps what it read, never out of order).
+template <typename List>
+bool InOrderWithin(const List& part, const List& whole) {
+    decltype(whole.size()) w = 0;
+    for (const auto& item : part) {
+        while (w < whole.size() && !(whole[w] == item))
+            ++w;
+        if (w == whole.size()) return false;
+        ++w;
+    }
+    return true;
+}
+
 } // namespace kes::test
