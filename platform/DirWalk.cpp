@@ -102,11 +102,16 @@ constexpr int kCalmFoldersPerRest = 256;
 constexpr long kWaitsOfASlowStatedFolder = 2;
 constexpr long kWaitsOfASlowListedFolder = 1;
 
-// Context switches this thread made of its own accord (it waited: for the
-// disk, or for a lock).
-long VoluntarySwitches() {
+// What this thread waited on so far: the context switches it made of its
+// own accord (for the disk, or for a lock), and the reads it sent to a disk.
+struct Waits {
+    long switches = 0;
+    long reads = 0;
+};
+Waits WaitsSoFar() {
     rusage usage{};
-    return getrusage(RUSAGE_THREAD, &usage) == 0 ? usage.ru_nvcsw : 0;
+    if (getrusage(RUSAGE_THREAD, &usage) != 0) return {};
+    return {usage.ru_nvcsw, usage.ru_inblock};
 }
 
 // A folder whose reading took longer than this may have waited on the disk:
@@ -126,7 +131,7 @@ public:
 
     void Begin() {
         start_ = std::chrono::steady_clock::now();
-        if (counting_) switches_ = VoluntarySwitches();
+        if (counting_) waits_ = WaitsSoFar();
     }
 
     // After the folder was read: whether it waited.
@@ -134,7 +139,11 @@ public:
         const auto took = std::chrono::steady_clock::now() - start_;
         bool waited = false;
         if (counting_) {
-            waited = VoluntarySwitches() - switches_ >= waitsOfASlowFolder_;
+            // Waits for a lock alone (other threads, the engine handing on
+            // its results) are no reason for more threads: the disk must
+            // have been read too.
+            const Waits now = WaitsSoFar();
+            waited = now.switches - waits_.switches >= waitsOfASlowFolder_ && now.reads > waits_.reads;
             if (waited)
                 quiet_ = 0;
             else if (++quiet_ >= kQuietFoldersToStopCounting)
@@ -149,7 +158,7 @@ public:
 private:
     const long waitsOfASlowFolder_;
     std::chrono::steady_clock::time_point start_;
-    long switches_ = 0;
+    Waits waits_;
     int quiet_ = 0;
     bool counting_ = false;
 };

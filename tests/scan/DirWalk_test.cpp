@@ -9,10 +9,12 @@
 #include "search/mSearch.h"
 #include "support/DeepTree.h"
 
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdio>
@@ -328,6 +330,36 @@ TEST(DirWalk, CancelStopsBeforeTheNextFolder) {
     EXPECT_GT(pending, 0);
 }
 
+// A page of a file of our own that a read fetches from the disk each time:
+// the file is on disk (fsync) and its page is dropped from the cache before
+// each read, so the reading thread sends a read to the disk.
+class DiskPage {
+public:
+    DiskPage() {
+        char path[] = "/var/tmp/kes-disk-page-XXXXXX";
+        fd_ = ::mkstemp(path);
+        if (fd_ < 0) return;
+        ::unlink(path);
+        const std::string page(4096, 'x');
+        ready_ = ::write(fd_, page.data(), page.size()) == 4096 && ::fsync(fd_) == 0;
+    }
+    ~DiskPage() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    [[nodiscard]] bool Ready() const { return ready_; }
+    void ReadFromDisk() {
+        std::lock_guard lock(mutex_); // one page: one reader at a time
+        ::posix_fadvise(fd_, 0, 0, POSIX_FADV_DONTNEED);
+        char byte;
+        (void)::pread(fd_, &byte, 1, 0);
+    }
+
+private:
+    int fd_ = -1;
+    bool ready_ = false;
+    std::mutex mutex_;
+};
+
 // Far more threads than cores, and than folders at the top levels, as the
 // walk runs when the disk is cold: a tree deeper and wider than the thread
 // count gives the same rows in the same order and the exact totals as one
@@ -373,20 +405,26 @@ TEST(DirWalk, ManyThreadsOnADeepWideTreeKeepOrderTotalsAndCancel) {
         EXPECT_EQ(Describe(s, sink.rows), Describe(one, reference.rows)) << "threads " << threads;
     }
 
+    DiskPage disk;
+    ASSERT_TRUE(disk.Ready());
     const std::size_t fdsBefore = OpenDescriptors();
 
-    // Workers that wait (here in the visitor, as on a cold disk in the
-    // listing and its stats) make the walk of the default thread count
-    // take on more, and it still reads every folder and entry once.
+    // Workers that wait on the disk (here in the visitor, as on a cold disk
+    // in the listing and its stats) make the walk of the default thread
+    // count take on more, and it still reads every folder and entry once.
+    // A wait is a sleep and, unless `lockOnly`, a read that must go to the
+    // disk: a page of a file of our own, dropped from the cache first.
     class Waiting : public kes::platform::FolderVisitor {
     public:
-        explicit Waiting(std::uint32_t everyNthLevel) : every(everyNthLevel) {}
+        Waiting(std::uint32_t everyNthLevel, DiskPage* disk) : every(everyNthLevel), disk_(disk) {}
         void VisitFolder(WalkFolder& folder, FolderListing& entries) override {
             const int now = ++inside;
             for (int most = mostInside; now > most && !mostInside.compare_exchange_weak(most, now);)
                 ;
-            if (folder.depth % every == 0)
+            if (folder.depth % every == 0) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                if (disk_) disk_->ReadFromDisk();
+            }
             std::uint64_t own = 0;
             for (std::size_t i = 0; i < entries.Size(); ++i)
                 if (entries.Kind(i) == kes::platform::EntryKind::File) own += entries.Stat(i)->size;
@@ -397,18 +435,27 @@ TEST(DirWalk, ManyThreadsOnADeepWideTreeKeepOrderTotalsAndCancel) {
         const std::uint32_t every;
         std::atomic<int> inside{0}, mostInside{0}, folders{0};
         std::atomic<std::uint64_t> bytes{0};
+
+    private:
+        DiskPage* disk_;
     };
     const std::atomic<bool> noCancel{false};
-    Waiting waiting(1);
+    Waiting waiting(1, &disk);
     kes::platform::WalkTree(t.Root(), waiting, noCancel);
     EXPECT_EQ(waiting.folders, static_cast<int>(folders) + 1);
     EXPECT_EQ(waiting.bytes, sum);
     EXPECT_GT(waiting.mostInside, static_cast<int>(kes::platform::DefaultWalkThreads()));
     EXPECT_LE(waiting.mostInside, static_cast<int>(kes::platform::MostWalkThreads()));
+    // Waits for a lock alone (an engine handing on its results, other
+    // threads) read nothing from the disk: more threads would not help.
+    Waiting lockOnly(1, nullptr);
+    kes::platform::WalkTree(t.Root(), lockOnly, noCancel);
+    EXPECT_EQ(lockOnly.folders, static_cast<int>(folders) + 1);
+    EXPECT_LE(lockOnly.mostInside, static_cast<int>(kes::platform::DefaultWalkThreads()));
     // Waits now and then: the walk grows and shrinks again and again, and
     // no worker that is sent to rest leaves folders unread (the walk ends).
     for (std::uint32_t every : {5u, 9u, 13u, 17u, 23u, 29u, 37u}) {
-        Waiting sometimes(every);
+        Waiting sometimes(every, &disk);
         kes::platform::WalkTree(t.Root(), sometimes, noCancel);
         EXPECT_EQ(sometimes.folders, static_cast<int>(folders) + 1) << "waits every " << every;
         EXPECT_EQ(sometimes.bytes, sum) << "waits every " << every;
