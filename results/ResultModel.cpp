@@ -214,12 +214,15 @@ std::uint32_t ResultModel::internFolder(std::string_view folder) {
 
 std::uint32_t ResultModel::internType(const QString& type) {
     if (type.isEmpty()) return 0;
+    // Rows come in runs of one type (every row of the folder list is a
+    // folder): the type before is the usual answer.
+    if (lastType_ != 0 && types_[lastType_] == type) return lastType_;
     auto it = typeIndex_.constFind(type);
-    if (it != typeIndex_.constEnd()) return *it;
+    if (it != typeIndex_.constEnd()) return lastType_ = *it;
     const auto index = static_cast<std::uint32_t>(types_.size());
     types_.push_back(type);
     typeIndex_.insert(type, index);
-    return index;
+    return lastType_ = index;
 }
 
 template <typename PushRow>
@@ -345,6 +348,7 @@ void ResultModel::clear() {
     haveLastFolder_ = false;
     types_.assign(1, QString());
     typeIndex_.clear();
+    lastType_ = 0;
     endResetModel();
 }
 

@@ -219,6 +219,7 @@ private:
     std::vector<std::uint32_t> folderOf_; // a batch's folders as interned here
     std::uint32_t lastFolder_ = 0;
     bool haveLastFolder_ = false;
+    std::uint32_t lastType_ = 0; // the type interned last (0: none)
 
     // Index 0: no type given. Types asked from the provider are interned on
     // first use, so a row asks at most once.

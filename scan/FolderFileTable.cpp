@@ -65,8 +65,9 @@ std::byte* FileList::Write(FileArena& arena, std::span<const Entry> entries,
     std::vector<std::uint32_t> sorted(entries.size());
     std::iota(sorted.begin(), sorted.end(), 0u);
     std::erase_if(sorted, [&](std::uint32_t i) { return entries[i].bytes == 0; });
-    std::stable_sort(sorted.begin(), sorted.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return entries[a].bytes > entries[b].bytes;
+    // Largest first, equal sizes in listing order.
+    std::sort(sorted.begin(), sorted.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return entries[a].bytes != entries[b].bytes ? entries[a].bytes > entries[b].bytes : a < b;
     });
     if (order) order->assign(entries.size(), kNotKept);
     if (sorted.empty()) return nullptr;
