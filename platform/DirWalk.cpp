@@ -573,10 +573,11 @@ unsigned DefaultWalkThreads() {
 
 // Measured on two processors with the cache dropped, idle: 16 threads read
 // the 200,000-file tree a fifth faster than 8 (scan and search alike), and 32
-// gained little more. More threads in flight raise a cold scan's peak memory
-// (see "Cold disks" in docs/platform-notes.md).
+// gained little more; 12 read it as fast as 16 (a scan some 3 % slower, a
+// search no slower) and the 1,000,000-file tree as fast, with a peak memory
+// some 5 MB lower (see "Cold disks" in docs/platform-notes.md).
 unsigned MostWalkThreads() {
-    return std::max(4 * DefaultWalkThreads(), 16u);
+    return std::max(3 * DefaultWalkThreads(), 12u);
 }
 
 std::unique_ptr<WalkFolder> WalkTree(const std::string& rootPath, FolderVisitor& visitor,

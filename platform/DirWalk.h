@@ -116,7 +116,7 @@ std::unique_ptr<WalkFolder> WalkTree(const std::string& rootPath, FolderVisitor&
 
 unsigned DefaultWalkThreads();
 // The most threads a walk of the default count runs while they wait on the
-// disk: four times the default count, at least 16.
+// disk: three times the default count, at least 12.
 unsigned MostWalkThreads();
 
 } // namespace kes::platform
