@@ -227,6 +227,7 @@ std::optional<AheadFile> JobRun::TakeAhead(std::size_t row) {
     if (ahead_.empty()) {
         // Files of Move and Copy rows, up to the next row of another kind.
         std::uint64_t bytes = 0;
+        bool named = false;
         for (std::size_t j = row; j < rows_.size() && ahead_.size() < kAheadFiles && bytes < kAheadBytes;
              ++j) {
             const KesJobRow& next = rows_[j];
@@ -242,10 +243,11 @@ std::optional<AheadFile> JobRun::TakeAhead(std::size_t row) {
             if (file.facts.kind != platform::SourceFacts::Kind::Folder && before.known)
                 file.seq = journal_.Intend(FileAction(next.Operation), source,
                                            mKesJobs::AddBackslash(next.TargetFolder), before);
+            named = named || file.seq != 0;
             bytes += file.facts.size;
             ahead_.push_back(std::move(file));
         }
-        journal_.Send();
+        if (named) journal_.Send();
     }
     if (ahead_.empty() || ahead_.front().row != row) return std::nullopt;
     AheadFile file = std::move(ahead_.front());
