@@ -40,7 +40,7 @@ void ResultRowBatch::addRow(std::string_view name, std::uint64_t bytes,
         std::memcpy(p, name.data(), name.size());
         stored = std::string_view(p, name.size());
     }
-    const auto folder = static_cast<std::uint32_t>(folders_.empty() ? 0 : folders_.size() - 1);
+    const auto folder = static_cast<std::uint32_t>(folders_.size() - 1);
     rows_.push_back(
         ResultRow::Make(stored, folder, 0, bytes, modified, created, accessed, kind));
 }
