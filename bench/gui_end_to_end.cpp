@@ -13,7 +13,9 @@
 // event loop. The search
 // uses the pattern "*.*" with the tab's default choices (files only). Prints
 // each run (with the processor time the window's own thread spent from the
-// click on: a figure a busy machine disturbs less than the time on the clock),
+// click on: a figure a busy machine disturbs less than the time on the clock;
+// the processor time, voluntary context switches and disk reads of the whole
+// process: reads show a tree the page cache no longer held whole),
 // then the medians in a form bench/gui_vs_cli.sh reads:
 //   folders median MS rows N
 //   search median MS rows N
@@ -43,6 +45,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <sys/resource.h>
 #include <functional>
 #include <string>
 #include <vector>
@@ -104,6 +107,9 @@ struct RunResult {
     double ms = 0;
     double clickMs = 0; // until the click's handler returned
     double uiCpuMs = 0; // processor time the UI thread spent meanwhile
+    double cpuMs = 0;   // ... and the whole process, all its threads
+    long switches = 0;  // context switches the process made of its own accord
+    long reads = 0;     // blocks it read from a disk (a warm tree reads none)
     int rows = 0;
 };
 
@@ -113,6 +119,19 @@ double ThreadCpuMs() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// What the whole process used so far: processor time, switches, disk reads.
+struct ProcessUse {
+    double cpuMs = 0;
+    long switches = 0;
+    long reads = 0;
+};
+ProcessUse ProcessUseSoFar() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return {ms(u.ru_utime) + ms(u.ru_stime), u.ru_nvcsw, u.ru_inblock};
 }
 
 // One run on a fresh window: `prepare` fills the tab's controls, `button` is
@@ -132,12 +151,17 @@ RunResult TimeOneRun(int tab, const std::function<QPushButton*(kes::frmExplorer&
     DrainEvents();
 
     const double cpuStart = ThreadCpuMs();
+    const ProcessUse useStart = ProcessUseSoFar();
     const auto start = Clock::now();
     button->click(); // runs the busy dialog's own event loop until the run ends
     const auto clicked = Clock::now();
     DrainEvents();
     const auto end = Clock::now();
     r.uiCpuMs = ThreadCpuMs() - cpuStart;
+    const ProcessUse useEnd = ProcessUseSoFar();
+    r.cpuMs = useEnd.cpuMs - useStart.cpuMs;
+    r.switches = useEnd.switches - useStart.switches;
+    r.reads = useEnd.reads - useStart.reads;
     r.ms = std::chrono::duration<double, std::milli>(end - start).count();
     r.clickMs = std::chrono::duration<double, std::milli>(clicked - start).count();
     r.rows = list(window).rowCountAll();
@@ -160,8 +184,9 @@ bool Measure(const char* what, int runs, long long expect, int tab,
     bool ok = true;
     for (int i = 0; i < runs; ++i) {
         const RunResult r = TimeOneRun(tab, prepare, list);
-        std::printf("%s run %d: %.1f ms (click handler %.1f ms, UI thread busy %.1f ms), %d rows\n",
-                    what, i + 1, r.ms, r.clickMs, r.uiCpuMs, r.rows);
+        std::printf("%s run %d: %.1f ms (click handler %.1f ms, UI thread busy %.1f ms, "
+                    "process busy %.1f ms, %ld switches, %ld blocks read), %d rows\n",
+                    what, i + 1, r.ms, r.clickMs, r.uiCpuMs, r.cpuMs, r.switches, r.reads, r.rows);
         std::fflush(stdout);
         if (expect >= 0 && r.rows != expect) {
             std::printf("%s: %d rows listed, %lld expected\n", what, r.rows, expect);

@@ -197,6 +197,7 @@ public:
         mostThreads_ = mostThreads;
         adaptive_ = mostThreads > threads;
         workers_.reserve(mostThreads);
+        restCvs_ = std::make_unique<std::condition_variable[]>(mostThreads);
         {
             std::lock_guard lock(mutex_);
             for (unsigned i = 0; i < threads; ++i)
@@ -236,13 +237,45 @@ private:
             if (workers_.size() < allowed_)
                 Start();
             else
-                workCv_.notify_all(); // a resting worker goes back to work
+                restCvs_[allowed_ - 1].notify_one(); // that worker goes back to work
         } else if (++calm_ >= kCalmFoldersPerRest) {
             calm_ = 0;
-            if (allowed_ > baseThreads_) {
-                --allowed_;
-                workCv_.notify_all(); // the resting one may leave folders for the others
+            // The last worker allowed rests when it next looks for a folder.
+            if (allowed_ > baseThreads_) --allowed_;
+        }
+    }
+
+    // Wakes up to `folders` idle workers for as many folders put on the
+    // stack; the mutex is held.
+    void WakeIdle(std::size_t folders) {
+        if (folders >= idle_) {
+            workCv_.notify_all();
+        } else {
+            for (std::size_t i = 0; i < folders; ++i)
+                workCv_.notify_one();
+        }
+    }
+
+    // Waits until this worker has something to do (false: the walk is
+    // over). A worker past the number allowed rests on a condition of its
+    // own until the disk is slow again or the walk is over, so that folders
+    // handed out wake only the workers that may take them: woken each time,
+    // ten resting workers made a warm search of a million files switch some
+    // 30,000 times instead of 3,000. The mutex is held.
+    bool WaitForWork(std::unique_lock<std::mutex>& lock, unsigned index) {
+        for (;;) {
+            if (finished_) return false;
+            if (index >= allowed_) {
+                // Folders waiting, perhaps the one this worker was woken
+                // for: another worker takes them.
+                if (!stack_.empty() && idle_ > 0) workCv_.notify_one();
+                restCvs_[index].wait(lock);
+                continue;
             }
+            if (!jobs_.empty() || !stack_.empty() || active_ == 0) return true;
+            ++idle_;
+            workCv_.wait(lock);
+            --idle_;
         }
     }
 
@@ -253,13 +286,7 @@ private:
         WaitWatch watch(waitsOfASlowFolder_);
         std::unique_lock lock(mutex_);
         for (;;) {
-            // A worker past the number allowed rests until the disk is slow
-            // again or the walk is over.
-            workCv_.wait(lock, [this, index] {
-                return finished_ || (index < allowed_ && (!jobs_.empty() || !stack_.empty() ||
-                                                          active_ == 0));
-            });
-            if (finished_) return;
+            if (!WaitForWork(lock, index)) return;
             if (!jobs_.empty()) { // a folder's owner waits for its stats: help first
                 StatJob* job = jobs_.back();
                 ++job->helpers;
@@ -295,11 +322,13 @@ private:
             if (stack_.empty() && active_ == 0) {
                 finished_ = true;
                 workCv_.notify_all();
+                for (std::size_t i = 0; i < workers_.size(); ++i)
+                    restCvs_[i].notify_one();
                 doneCv_.notify_all();
-            } else if (found.size() > 1 || (index >= allowed_ && !stack_.empty())) {
-                // More than this worker takes on, or it is to rest now while
-                // folders wait: the others must not sleep through them.
-                workCv_.notify_all();
+            } else if (found.size() > 1) {
+                // More than this worker takes on: the others must not sleep
+                // through them. (A worker to rest now hands its own on.)
+                WakeIdle(found.size() - 1);
             }
         }
     }
@@ -546,7 +575,9 @@ private:
     std::atomic<int> heldDescriptors_{0};
 
     std::mutex mutex_;
-    std::condition_variable workCv_;
+    std::condition_variable workCv_; // idle workers allowed to take a folder wait here
+    std::unique_ptr<std::condition_variable[]> restCvs_; // one for each worker
+    std::size_t idle_ = 0;                                // workers waiting on workCv_
     std::condition_variable doneCv_;
     std::condition_variable jobDoneCv_;
     std::vector<StatJob*> jobs_; // large folders whose stats are being shared out
