@@ -151,11 +151,18 @@ std::string_view FileList::Name(std::uint32_t i) const {
     return at;
 }
 
-void FileList::ClearBytes(std::uint32_t i) {
-    // Written as 0 in as many bytes as the size took, so nothing moves.
-    if (i >= Size()) return;
-    const Cursor c = At(i);
-    PutVar(block_ + (c.at_ - block_), 0, c.length_);
+void FileList::ClearBytes(std::uint32_t i) { ClearBytes(std::span(&i, 1)); }
+
+void FileList::ClearBytes(std::span<const std::uint32_t> ascending) {
+    // Written as 0 in as many bytes as the size took, so nothing moves and
+    // the cursor goes on past it.
+    Cursor c = Begin();
+    for (const std::uint32_t i : ascending) {
+        while (c.Index() < i && !c.AtEnd())
+            c.Next();
+        if (c.AtEnd()) return;
+        PutVar(block_ + (c.at_ - block_), 0, c.length_);
+    }
 }
 
 std::size_t FolderFileTable::MemoryUsed() const {

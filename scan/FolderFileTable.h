@@ -82,6 +82,9 @@ public:
     [[nodiscard]] std::string_view Name(std::uint32_t i) const;
     // A later link of a file counted elsewhere: it stays listed with 0 bytes.
     void ClearBytes(std::uint32_t i);
+    // The same for the files at `ascending` indices, in one pass over the
+    // sizes (a folder may hold thousands of later links).
+    void ClearBytes(std::span<const std::uint32_t> ascending);
 
 private:
     [[nodiscard]] Cursor At(std::uint32_t i) const;

@@ -1,5 +1,6 @@
 #include "scan/mSearchFolder.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -191,10 +192,11 @@ const FolderFiles::File* SumFolderFiles(FolderScanState& state, const FolderFile
         state.FileCount += files->fileCount;
         folderBytes = files->singleLinkBytes;
         if (files->largestSingleLink.bytes > 0) largest = &files->largestSingleLink;
+        std::vector<std::uint32_t> laterLinksKept;
         for (const auto& f : files->linked) {
             // Later links of a file count as files of 0 bytes.
             if (!linksSeen.FirstMeet(f.dev, f.ino)) {
-                if (f.keptAt != FileList::kNotKept) FileList(files->kept).ClearBytes(f.keptAt);
+                if (f.keptAt != FileList::kNotKept) laterLinksKept.push_back(f.keptAt);
                 continue;
             }
             folderBytes += f.bytes;
@@ -202,6 +204,10 @@ const FolderFiles::File* SumFolderFiles(FolderScanState& state, const FolderFile
             if (!largest || f.bytes > largest->bytes ||
                 (f.bytes == largest->bytes && f.position < largest->position))
                 largest = &f;
+        }
+        if (!laterLinksKept.empty()) {
+            std::sort(laterLinksKept.begin(), laterLinksKept.end());
+            FileList(files->kept).ClearBytes(laterLinksKept);
         }
     }
     state.TotalBytes += folderBytes;

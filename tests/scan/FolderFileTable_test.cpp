@@ -100,6 +100,17 @@ TEST(FolderFileList, SizesOfEveryLengthReadBackAndALaterLinkClearsInPlace) {
         EXPECT_EQ(files.Bytes(i), i == wide || i == middle ? 0 : want[i]) << i;
     EXPECT_EQ(files.Name(middle), "s6");
     EXPECT_EQ(files.Name(files.Size() - 1), names.back());
+
+    // Several at once, in one pass: neighbours, sizes of other lengths, the
+    // last file, and an index past the end (ignored).
+    const std::vector<std::uint32_t> many = {0, 1, 2, 9, 10, std::uint32_t(files.Size() - 1),
+                                             files.Size() + 5};
+    files.ClearBytes(many);
+    for (std::uint32_t i = 0; i < files.Size(); ++i) {
+        const bool cleared = i == wide || i == middle || std::ranges::count(many, i) > 0;
+        EXPECT_EQ(files.Bytes(i), cleared ? 0 : want[i]) << i;
+    }
+    EXPECT_EQ(files.Name(files.Size() - 1), names.back());
 }
 
 TEST(FolderFileList, ListsWrittenFromTwoThreadsStayWhole) {
