@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 namespace kes {
 namespace {
@@ -50,6 +49,30 @@ constexpr bool SortedByExtension() {
 }
 static_assert(SortedByExtension(), "the extension table stays sorted");
 
+// An extension of at most 8 characters packed into one number, the first in
+// the lowest byte: a scan asks for every file it keeps, so the lookup
+// compares numbers, not strings.
+constexpr std::uint64_t Packed(std::string_view extension) {
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < extension.size(); ++i)
+        key |= std::uint64_t(static_cast<unsigned char>(extension[i])) << (8 * i);
+    return key;
+}
+
+struct PackedGroup {
+    std::uint64_t key;
+    FileGroup group;
+};
+
+constexpr auto kPacked = [] {
+    std::array<PackedGroup, kExtensions.size()> table{};
+    for (std::size_t i = 0; i < kExtensions.size(); ++i)
+        table[i] = {Packed(kExtensions[i].extension), kExtensions[i].group};
+    std::sort(table.begin(), table.end(),
+              [](const PackedGroup& a, const PackedGroup& b) { return a.key < b.key; });
+    return table;
+}();
+
 } // namespace
 
 FileGroup GroupOfFileName(std::string_view name) {
@@ -60,17 +83,16 @@ FileGroup GroupOfFileName(std::string_view name) {
     if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size() ||
         name.size() - dot - 1 > 8)
         return FileGroup::Other;
-    // At most 8 characters: lowered in place, no allocation (once per folder
-    // of a scan).
-    char lowered[8];
-    const std::string_view raw = name.substr(dot + 1);
-    for (std::size_t i = 0; i < raw.size(); ++i)
-        lowered[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(raw[i])));
-    const std::string_view ext(lowered, raw.size());
-    const auto it = std::lower_bound(
-        kExtensions.begin(), kExtensions.end(), std::string_view(ext),
-        [](const ExtensionGroup& e, std::string_view v) { return e.extension < v; });
-    return it != kExtensions.end() && it->extension == ext ? it->group : FileGroup::Other;
+    // Lowered as ASCII: every extension of the table is ASCII.
+    std::uint64_t key = 0;
+    for (std::size_t i = dot + 1, shift = 0; i < name.size(); ++i, shift += 8) {
+        auto c = static_cast<unsigned char>(name[i]);
+        if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + ('a' - 'A'));
+        key |= std::uint64_t(c) << shift;
+    }
+    const auto it = std::lower_bound(kPacked.begin(), kPacked.end(), key,
+                                     [](const PackedGroup& e, std::uint64_t k) { return e.key < k; });
+    return it != kPacked.end() && it->key == key ? it->group : FileGroup::Other;
 }
 
 const char* FileGroupTitle(FileGroup group) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
+#include <utility>
 
 namespace kes {
 namespace {
@@ -14,6 +14,8 @@ constexpr std::size_t kOwnChunk = kChunk / 8;
 // The count and where the names start. Blocks are read with memcpy only, so
 // they need no alignment.
 constexpr std::size_t kHeader = 8;
+// The sorting room a thread keeps from one folder to the next, in files.
+constexpr std::size_t kRoomKept = std::size_t(1) << 16;
 
 // A size takes 7 bits a byte, the low bits first; a set top bit means more
 // follow. Most sizes take 2 or 3 bytes.
@@ -62,20 +64,24 @@ std::size_t FileArena::MemoryUsed() const {
 
 std::byte* FileList::Write(FileArena& arena, std::span<const Entry> entries,
                            std::vector<std::uint32_t>* order) {
-    std::vector<std::uint32_t> sorted(entries.size());
-    std::iota(sorted.begin(), sorted.end(), 0u);
-    std::erase_if(sorted, [&](std::uint32_t i) { return entries[i].bytes == 0; });
+    // Each size beside its entry, sorted without looking the sizes up; the
+    // room stays with the walk's thread for its next folder.
+    thread_local std::vector<std::pair<std::uint64_t, std::uint32_t>> bySize;
+    if (bySize.capacity() > kRoomKept) bySize = {}; // what a huge folder took goes back
+    bySize.clear();
+    for (std::uint32_t i = 0; i < entries.size(); ++i)
+        if (entries[i].bytes > 0) bySize.emplace_back(entries[i].bytes, i);
     // Largest first, equal sizes in listing order.
-    std::sort(sorted.begin(), sorted.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return entries[a].bytes != entries[b].bytes ? entries[a].bytes > entries[b].bytes : a < b;
+    std::sort(bySize.begin(), bySize.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
     });
     if (order) order->assign(entries.size(), kNotKept);
-    if (sorted.empty()) return nullptr;
+    if (bySize.empty()) return nullptr;
 
-    const auto n = std::uint32_t(sorted.size());
+    const auto n = std::uint32_t(bySize.size());
     std::size_t sizes = 0, names = 0;
-    for (const std::uint32_t i : sorted) {
-        sizes += VarLength(entries[i].bytes);
+    for (const auto& [bytes, i] : bySize) {
+        sizes += VarLength(bytes);
         names += entries[i].name.size() + 1;
     }
     const auto namesAt = std::uint32_t(kHeader + n + sizes);
@@ -86,13 +92,14 @@ std::byte* FileList::Write(FileArena& arena, std::span<const Entry> entries,
     std::byte* size = groups + n;
     auto* name = reinterpret_cast<char*>(block + namesAt);
     for (std::uint32_t k = 0; k < n; ++k) {
-        const Entry& e = entries[sorted[k]];
+        const auto [bytes, i] = bySize[k];
+        const Entry& e = entries[i];
         groups[k] = std::byte(GroupOfFileName(e.name));
-        size = PutVar(size, e.bytes, VarLength(e.bytes));
+        size = PutVar(size, bytes, VarLength(bytes));
         std::memcpy(name, e.name.data(), e.name.size());
         name += e.name.size();
         *name++ = '\0';
-        if (order) (*order)[sorted[k]] = k;
+        if (order) (*order)[i] = k;
     }
     return block;
 }

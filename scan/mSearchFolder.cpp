@@ -24,8 +24,12 @@ public:
         auto files = std::make_unique<FolderFiles>();
         std::uint64_t subfolders = 0;
         std::uint64_t linkedBytesFirstSeen = 0;
-        std::vector<FileList::Entry> kept;
-        std::vector<std::uint32_t> keptOfLinked; // the place in `kept` of each linked file
+        // Room kept by the walk's thread from one folder to the next.
+        thread_local std::vector<FileList::Entry> kept;
+        thread_local std::vector<std::uint32_t> keptOfLinked; // the place in `kept` of each linked file
+        thread_local std::vector<std::uint32_t> order;
+        kept.clear();
+        keptOfLinked.clear();
         for (std::size_t i = 0; i < entries.Size(); ++i) {
             if (entries.Kind(i) == EntryKind::Directory) {
                 ++subfolders;
@@ -56,7 +60,6 @@ public:
             }
         }
         if (keep_) {
-            std::vector<std::uint32_t> order;
             files->kept = FileList::Write(*keep_, kept, &order);
             for (std::size_t k = 0; k < keptOfLinked.size(); ++k)
                 files->linked[k].keptAt = order[keptOfLinked[k]];

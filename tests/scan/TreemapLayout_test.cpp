@@ -383,6 +383,11 @@ TEST(FileTypeGroup, ExtensionsMapToTheirGroup) {
         {"libz.so.1.3", FileGroup::Programs}, {"libz.so", FileGroup::Programs},
         {".bashrc", FileGroup::Other},        {"Makefile", FileGroup::Other},
         {"trailingdot.", FileGroup::Other},   {"x.averyverylongext", FileGroup::Other},
+        // Eight characters, the longest looked up; the first and last of the
+        // table; case and bytes outside ASCII.
+        {"Tool.AppImage", FileGroup::Programs}, {"x.7Z", FileGroup::Archives},
+        {"x.zst", FileGroup::Archives},       {"x.zs", FileGroup::Other},
+        {"x.appimag", FileGroup::Other},      {"caf\xc3\xa9.t\xc3\x98t", FileGroup::Other},
     };
     for (const auto& [name, group] : cases) EXPECT_EQ(kes::GroupOfFileName(name), group) << name;
 }
