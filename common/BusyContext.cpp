@@ -21,6 +21,10 @@ void BusyContext::changeAni(int code) {
     pending_.status.reset(); // the animation sets its own caption as the status
 }
 
+void BusyContext::tickSoon() {
+    if (tickRequest_) tickRequest_();
+}
+
 BusyContext::Pending BusyContext::take() {
     std::lock_guard lock(mutex_);
     return std::exchange(pending_, Pending{});

@@ -29,6 +29,14 @@ public:
     // The same flag, for engines that take a `const std::atomic<bool>&`.
     const std::atomic<bool>& cancelFlag() const { return flag_; }
 
+    // Asks the dialog to run its tick now instead of at its next beat: for a
+    // task that has just handed over a large part of its results and goes on
+    // with other work, so that the window takes them in meanwhile. Safe from
+    // any thread; does nothing without a dialog.
+    void tickSoon();
+    // Set by the dialog before the task starts: how to ask it for a tick.
+    void setTickRequest(std::function<void()> request) { tickRequest_ = std::move(request); }
+
     // What changed since the last call; the dialog takes it on the UI thread.
     struct Pending {
         std::optional<int> ani;
@@ -39,6 +47,7 @@ public:
 
 private:
     const std::atomic<bool>& flag_;
+    std::function<void()> tickRequest_;
     std::mutex mutex_;
     Pending pending_;
 };

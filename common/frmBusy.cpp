@@ -142,6 +142,8 @@ void frmBusy::RunCallingTask(int calling) {
     runningFlag_->store(false);
     setStatusText(task->firstStatus);
     context_ = std::make_unique<BusyContext>(*runningFlag_);
+    context_->setTickRequest(
+        [this] { QMetaObject::invokeMethod(this, &frmBusy::onTick, Qt::QueuedConnection); });
     tickTimer_.start();
     worker_ = std::thread([this, work = task_, ctx = context_.get()] {
         // A failing task ends like a finished one; nothing escapes the thread.
@@ -198,6 +200,7 @@ void frmBusy::applyPending() {
 }
 
 void frmBusy::onTick() {
+    if (TaskDone) return; // a tick asked for just before the end
     applyPending();
     // A task that asks its own question after a confirmed cancel (a Kestrane
     // job asks whether to end there) clears its flag when the user goes on:

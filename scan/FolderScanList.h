@@ -12,8 +12,9 @@ namespace kes::FolderScanList {
 // The Type text of every folder row.
 inline const char* const kFolderType = "File Folder";
 
-// Adds the rows at the end of the list in one insert: the display path, the
-// folder's own bytes, "File Folder" and the folder's three times.
+// Adds the rows at the end of the list, a few thousand in each insert: the
+// display path, the folder's own bytes, "File Folder" and the folder's three
+// times.
 void AddScannedFolders(ResultModel& list, std::span<const mSearchFolder::FolderRow> rows);
 
 } // namespace kes::FolderScanList

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStyle>
+#include <QThreadPool>
 #include <mutex>
 
 namespace kes {
@@ -53,6 +54,11 @@ void place(QWidget* w, int left, int top, int width, int height) {
 // What the scan hands from its worker thread to the window.
 class TabSink : public mSearchFolder::FolderScanSink {
 public:
+    // `tree` is built on the scan's thread from the rows and files as they
+    // come, while the window takes the rows into its list; the window may
+    // use it once the task has ended and treeDone() says so.
+    explicit TabSink(std::shared_ptr<Treemap::Tree> tree) : tree_(std::move(tree)) {}
+
     // The busy dialog's context, known once the task runs on its thread.
     void attach(BusyContext* ctx) { ctx_.store(ctx); }
 
@@ -71,20 +77,29 @@ public:
                                  : FolderScanTexts::ResultPanelText(state);
     }
     // The whole table moves to the window's side at once: no row is copied.
+    // The window is asked to take it now, while this thread goes on with the
+    // treemap and frees the walk.
     void OnRows(mSearchFolder::FolderRowTable&& rows) override {
-        std::lock_guard lock(mutex_);
-        lastRow_ += rows.size();
-        if (rows_.empty()) {
-            rows_ = std::move(rows);
-        } else {
-            rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()),
-                         std::make_move_iterator(rows.end()));
+        tree_->Append(rows);
+        {
+            std::lock_guard lock(mutex_);
+            lastRow_ += rows.size();
+            if (rows_.empty()) {
+                rows_ = std::move(rows);
+            } else {
+                rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()),
+                             std::make_move_iterator(rows.end()));
+            }
         }
+        if (BusyContext* ctx = ctx_.load()) ctx->tickSoon();
     }
     void OnFiles(FolderFileTable&& files) override {
-        std::lock_guard lock(mutex_);
-        files_ = std::move(files);
+        tree_->SetFiles(std::move(files));
+        tree_->Finish();
+        treeDone_ = true;
     }
+    // Once the task has ended: whether the tree got its files and was finished.
+    [[nodiscard]] bool treeDone() const { return treeDone_; }
 
     // UI thread: what arrived since the last call.
     struct Batch {
@@ -104,11 +119,6 @@ public:
         b.panel = panel_;
         return b;
     }
-    // UI thread, once the scan has ended: the files of the rows.
-    FolderFileTable takeFiles() {
-        std::lock_guard lock(mutex_);
-        return std::exchange(files_, FolderFileTable());
-    }
     bool summary(mSearchFolder::FolderScanState& out) {
         std::lock_guard lock(mutex_);
         if (hasSummary_) out = summary_;
@@ -120,6 +130,8 @@ public:
     }
 
 private:
+    std::shared_ptr<Treemap::Tree> tree_;
+    std::atomic<bool> treeDone_{false};
     std::atomic<BusyContext*> ctx_{nullptr};
     std::mutex mutex_;
     bool hasProgress_ = false;
@@ -129,7 +141,6 @@ private:
     QString panel_;
     std::vector<mSearchFolder::FolderRow> rows_;
     std::uint64_t lastRow_ = 0;
-    FolderFileTable files_;
 };
 
 } // namespace
@@ -297,7 +308,7 @@ void FolderSizeTab::RunNow() {
         frmBusy busy(main_.DialogOwner());
         busy.aniNdx = 103;
         busy.Calling = 2;
-        auto sink = std::make_unique<TabSink>();
+        auto sink = std::make_unique<TabSink>(tree);
         auto drain = [&] {
             TabSink::Batch b = sink->take();
             if (b.hasProgress) {
@@ -308,8 +319,11 @@ void FolderSizeTab::RunNow() {
             }
             if (b.rows.empty()) return;
             FolderScanList::AddScannedFolders(model, b.rows);
-            tree->Append(b.rows);
             sink->setAddingStatus(b.lastRow, b.panel);
+            // A row's path is a block of memory of its own: a large scan's
+            // are freed on another thread, not on the window's.
+            QThreadPool::globalInstance()->start(
+                [doomed = std::make_shared<mSearchFolder::FolderRowTable>(std::move(b.rows))] {});
         };
         busy.SetTask(
             [&](BusyContext& ctx) {
@@ -327,8 +341,7 @@ void FolderSizeTab::RunNow() {
         sink->attach(nullptr);
         drain();
         model.endFill();
-        tree->SetFiles(sink->takeFiles());
-        tree->Finish();
+        if (!sink->treeDone()) tree->Finish(); // a task that failed before the files
         treemap->setTree(std::move(tree));
 
         mSearchFolder::FolderScanState state;

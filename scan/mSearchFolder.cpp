@@ -228,17 +228,35 @@ const FolderFiles::File* SumFolderFiles(FolderScanState& state, const FolderFile
     return largest;
 }
 
-FolderRowTable ScanFolderTree(FolderScanState& state, const std::atomic<bool>& cancel,
-                              FolderScanSink& sink, const FolderScanOptions& options,
-                              FolderFileTable* files) {
+namespace {
+
+// The walk's tree beside the rows made from it.
+struct Scanned {
+    std::unique_ptr<WalkFolder> tree;
+    FolderRowTable rows;
+};
+
+Scanned WalkAndAssemble(FolderScanState& state, const std::atomic<bool>& cancel,
+                        FolderScanSink& sink, const FolderScanOptions& options,
+                        FolderFileTable* files) {
     FolderSizeVisitor visitor(files ? &files->Arena() : nullptr);
     platform::WalkOptions walkOptions;
     walkOptions.threads = options.threads;
     walkOptions.statEveryEntry = true;
     walkOptions.tickInterval = options.progressInterval;
     walkOptions.onTick = [&] { sink.OnProgress(visitor.Progress()); };
-    const auto root = platform::WalkTree(state.Path, visitor, cancel, walkOptions);
-    return AssembleRows(state, *root, visitor.Progress().FolderCount, files);
+    Scanned scanned;
+    scanned.tree = platform::WalkTree(state.Path, visitor, cancel, walkOptions);
+    scanned.rows = AssembleRows(state, *scanned.tree, visitor.Progress().FolderCount, files);
+    return scanned;
+}
+
+} // namespace
+
+FolderRowTable ScanFolderTree(FolderScanState& state, const std::atomic<bool>& cancel,
+                              FolderScanSink& sink, const FolderScanOptions& options,
+                              FolderFileTable* files) {
+    return WalkAndAssemble(state, cancel, sink, options, files).rows;
 }
 
 FolderScanState RunFolderScan(const std::string& rootFolder, const std::atomic<bool>& cancel,
@@ -247,11 +265,14 @@ FolderScanState RunFolderScan(const std::string& rootFolder, const std::atomic<b
     state.Path = rootFolder;
     std::optional<FolderFileTable> files;
     if (options.keepFiles) files.emplace();
-    FolderRowTable rows = ScanFolderTree(state, cancel, sink, options, files ? &*files : nullptr);
+    Scanned scanned = WalkAndAssemble(state, cancel, sink, options, files ? &*files : nullptr);
     state.Cancelled = cancel.load();
     sink.OnSummary(state);
-    sink.OnRows(std::move(rows));
+    sink.OnRows(std::move(scanned.rows));
     if (files) sink.OnFiles(std::move(*files));
+    // The walk's tree (a node for every folder) is freed only now: a sink
+    // that hands the rows on to another thread has them taken in meanwhile.
+    scanned.tree.reset();
     return state;
 }
 
