@@ -21,6 +21,10 @@ public:
     [[nodiscard]] ResultModel& resultModel() { return *model_; }
     [[nodiscard]] const ResultModel& resultModel() const { return *model_; }
 
+    // Lays the rows out now, even while the list is hidden, instead of when
+    // it is next shown or painted.
+    void layOutRowsNow() { executeDelayedItemsLayout(); }
+
     // A header click: remembers the column, sorts under the wait cursor.
     void sortByHeader(int column);
 

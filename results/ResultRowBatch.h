@@ -20,6 +20,8 @@ public:
     // Room for `bytes` more name bytes in one block (names past it get
     // blocks of their own).
     void reserveNames(std::size_t bytes);
+    // Room for `rows` more rows.
+    void reserveRows(std::size_t rows) { rows_.reserve(rows_.size() + rows); }
     // The rows added next lie in `folder` (as the search holds it).
     void startFolder(std::string_view folder);
     void addRow(std::string_view name, std::uint64_t bytes, platform::FileTime modified,

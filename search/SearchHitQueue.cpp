@@ -16,9 +16,13 @@ void SearchHitQueue::OnHits(std::vector<mSearch::FolderHits>&& batch) {
     // The rows are made here, on the search's thread; the hits are freed
     // here too, by the caller, where they were made.
     std::size_t nameBytes = 0;
-    for (const mSearch::FolderHits& folder : batch)
+    std::size_t hits = 0;
+    for (const mSearch::FolderHits& folder : batch) {
         nameBytes += folder.names.size();
+        hits += folder.hits.size();
+    }
     rows.reserveNames(nameBytes);
+    rows.reserveRows(hits);
     for (const mSearch::FolderHits& folder : batch) {
         rows.startFolder(folder.folder);
         for (const mSearch::SearchHit& hit : folder.hits)
@@ -36,6 +40,16 @@ void SearchHitQueue::OnProgress(const mSearch::SearchProgress& progress) {
     progress_ = progress;
 }
 
+void SearchHitQueue::OnAllHits() {
+    std::lock_guard lock(mutex_);
+    allHits_ = true;
+}
+
+bool SearchHitQueue::AllHitsIn() const {
+    std::lock_guard lock(mutex_);
+    return allHitsIn_;
+}
+
 mSearch::SearchProgress SearchHitQueue::Progress() const {
     std::lock_guard lock(mutex_);
     return progress_;
@@ -46,6 +60,7 @@ std::size_t SearchHitQueue::MoveInto(ResultModel& list) {
     {
         std::lock_guard lock(mutex_);
         taken_.swap(waiting_);
+        allHitsIn_ = allHits_;
     }
     if (taken_.empty()) return 0;
     // A list that places every batch in its sorted order takes them at once,

@@ -19,10 +19,14 @@ public:
     // The search's thread.
     void OnHits(std::vector<mSearch::FolderHits>&& batch) override;
     void OnProgress(const mSearch::SearchProgress& progress) override;
+    void OnAllHits() override;
 
     // The UI thread: adds every waiting hit at the end of `list` (or in its
     // place while the list keeps itself sorted); returns the rows added.
     std::size_t MoveInto(ResultModel& list);
+
+    // Whether every hit of the search has been moved into the list.
+    [[nodiscard]] bool AllHitsIn() const;
 
     // The counts of the last progress report.
     [[nodiscard]] mSearch::SearchProgress Progress() const;
@@ -39,6 +43,8 @@ private:
     std::vector<ResultRowBatch> waiting_;
     std::vector<ResultRowBatch> spare_;
     mSearch::SearchProgress progress_;
+    bool allHits_ = false;   // the search handed on its last hits
+    bool allHitsIn_ = false; // ... and MoveInto took them
     // The UI thread's: the batches being moved (kept to reuse its room).
     std::vector<ResultRowBatch> taken_;
 };

@@ -50,6 +50,11 @@ public:
         queue_.OnProgress(progress);
         busy_.setStatus(SearchTexts::ProgressText(progress));
     }
+    // The window takes the last rows while the search frees its walk.
+    void OnAllHits() override {
+        queue_.OnAllHits();
+        busy_.tickSoon();
+    }
 
 private:
     SearchHitQueue& queue_;
@@ -340,7 +345,14 @@ void SearchTab::RunSearch() {
             BusySearchSink sink(queue, context);
             mSearch::RunSearch(state, options, context.cancelFlag(), sink);
         },
-        [&] { queue.MoveInto(list); });
+        [&] {
+            queue.MoveInto(list);
+            // Every row is in: the list lays them out now, while the search
+            // frees its walk, rather than when it is shown. (A list kept
+            // sorted is put in order when the search has ended, and laid out
+            // after that.)
+            if (queue.AllHitsIn() && list.keptSortColumn() < 0) lvwSrch->layOutRowsNow();
+        });
     busy.exec();
     queue.MoveInto(list);
     list.endFill();

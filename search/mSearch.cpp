@@ -382,6 +382,7 @@ void SearchFolderTree(SearchState& state, const SearchOptions& options,
     visitor.Deliver(sink, walk.get());
     visitor.AddTotals(state);
     state.Cancelled = cancel.load();
+    sink.OnAllHits();
 }
 
 void RunSearch(SearchState& state, const SearchOptions& options, const std::atomic<bool>& cancel,

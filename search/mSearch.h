@@ -112,6 +112,9 @@ public:
     virtual ~SearchSink() = default;
     virtual void OnHits(std::vector<FolderHits>&& /*batch*/) {}
     virtual void OnProgress(const SearchProgress&) {}
+    // Every hit has been handed on (the last OnHits and OnProgress came
+    // before); the search only frees its walk after this.
+    virtual void OnAllHits() {}
 };
 
 struct SearchRunOptions {
