@@ -5,6 +5,7 @@
 #include "support/ScriptedMessages.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -259,6 +262,36 @@ private slots:
         QCOMPARE(model.back(), kRows - 1);
         QCOMPARE(busy.txtStatus->text(), QString("Done"));
         QCOMPARE(busy.windowTitle(), QString("Search..."));
+    }
+
+    void aTaskAskingForATickGetsOneWhileItRuns() {
+        // The task hands over a result, asks for a tick and waits until the
+        // tick took it, twenty times: asked ticks come at once, so the twenty
+        // take far less than the twenty beats the dialog's timer would need.
+        test::ScriptedMessages script;
+        constexpr int kRounds = 20;
+        std::atomic<int> handedOver{0}, taken{0};
+        qint64 tookMs = -1;
+        frmBusy busy;
+        busy.aniNdx = 103;
+        busy.Calling = 2;
+        busy.SetTask(
+            [&](BusyContext& ctx) {
+                QElapsedTimer clock;
+                clock.start();
+                for (int round = 1; round <= kRounds; ++round) {
+                    handedOver = round;
+                    ctx.tickSoon();
+                    while (taken < round && clock.elapsed() < 10000)
+                        std::this_thread::sleep_for(std::chrono::microseconds(200));
+                }
+                tookMs = clock.elapsed();
+            },
+            [&] { taken = handedOver.load(); });
+        QCOMPARE(busy.exec(), int(QDialog::Accepted));
+        QCOMPARE(taken.load(), kRounds);
+        QVERIFY2(tookMs < kRounds * frmBusy::kTickMs / 2, qPrintable(QString::number(tookMs)));
+        QVERIFY(script.shown().empty());
     }
 
     void eachCallingShowsItsFirstStatusAndOwnsItsFlag_data() {

@@ -63,12 +63,17 @@ class CollectingSink : public mSearch::SearchSink {
 public:
     void OnHits(std::vector<mSearch::FolderHits>&& batch) override {
         ++batches;
+        if (allHitsCalls > 0) ++hitsAfterAllHits;
         for (const auto& folder : batch)
             for (const auto& hit : folder.hits)
                 rows.push_back({folder.folder, std::string(folder.Name(hit)), hit.bytes,
                                 hit.isFolder});
     }
     void OnProgress(const mSearch::SearchProgress& p) override { last = p; }
+    void OnAllHits() override {
+        ++allHitsCalls;
+        rowsAtAllHits = rows.size();
+    }
 
     std::set<std::string> Names() const {
         std::set<std::string> names;
@@ -79,6 +84,9 @@ public:
     std::vector<Row> rows;
     int batches = 0;
     mSearch::SearchProgress last;
+    int allHitsCalls = 0;
+    int hitsAfterAllHits = 0;
+    std::size_t rowsAtAllHits = 0;
 };
 
 // A suite whose tests share one generated tree (test::MakeRandomTree) of

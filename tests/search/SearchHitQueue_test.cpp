@@ -153,3 +153,19 @@ TEST(SearchHitQueue, AListKeptSortedTakesSeveralWaitingBatchesInOnePlacing) {
                   0)
             << "row " << r;
 }
+
+TEST(SearchHitQueue, EveryHitIsInOnlyOnceTheLastBatchHasBeenMoved) {
+    std::vector<std::string> expected;
+    SearchHitQueue queue;
+    ResultModel list(ResultModel::ListKind::Search);
+    queue.OnHits(Hits(2, 3, expected));
+    EXPECT_EQ(queue.MoveInto(list), 6u);
+    EXPECT_FALSE(queue.AllHitsIn()); // the search goes on
+
+    queue.OnHits(Hits(1, 4, expected));
+    queue.OnAllHits();
+    EXPECT_FALSE(queue.AllHitsIn()); // its last rows still wait
+    EXPECT_EQ(queue.MoveInto(list), 4u);
+    EXPECT_TRUE(queue.AllHitsIn());
+    EXPECT_EQ(ListedPaths(list), expected);
+}

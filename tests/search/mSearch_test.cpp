@@ -85,6 +85,10 @@ TEST_F(SearchTree, MatchingTxtListsTxtFilesOfEveryLevelWithOddNames) {
     // The last progress report has the final counts.
     EXPECT_EQ(sink.last.FoundCount, 11u);
     EXPECT_EQ(sink.last.FolderCount, 4u);
+    // The sink hears once, after the last hit, that every hit is in.
+    EXPECT_EQ(sink.allHitsCalls, 1);
+    EXPECT_EQ(sink.rowsAtAllHits, sink.rows.size());
+    EXPECT_EQ(sink.hitsAfterAllHits, 0);
 }
 
 TEST_F(SearchTree, NotMatchingListsEveryOtherFileUnderTheSameWildcardRules) {
@@ -300,6 +304,9 @@ TEST_F(SearchTree, CancelKeepsWhatWasListedAndCountsAgreeWithTheRows) {
     EXPECT_TRUE(state.Cancelled);
     EXPECT_LT(cancelling.rows.size(), 300u + 17u);
     EXPECT_EQ(cancelling.rows.size(), state.FoundCount);
+    // A cancelled search too says, once and last, that every hit is in.
+    EXPECT_EQ(cancelling.allHitsCalls, 1);
+    EXPECT_EQ(cancelling.rowsAtAllHits, cancelling.rows.size());
 
     // Cancelled before it starts: nothing is listed.
     CollectingSink none;
