@@ -84,17 +84,15 @@ std::byte* FileList::Write(FileArena& arena, std::span<const Entry> entries,
         sizes += VarLength(bytes);
         names += entries[i].name.size() + 1;
     }
-    const auto namesAt = std::uint32_t(kHeader + n + sizes);
+    const auto namesAt = std::uint32_t(kHeader + sizes);
     std::byte* block = arena.Allocate(namesAt + names);
     std::memcpy(block, &n, 4);
     std::memcpy(block + 4, &namesAt, 4);
-    std::byte* groups = block + kHeader;
-    std::byte* size = groups + n;
+    std::byte* size = block + kHeader;
     auto* name = reinterpret_cast<char*>(block + namesAt);
     for (std::uint32_t k = 0; k < n; ++k) {
         const auto [bytes, i] = bySize[k];
         const Entry& e = entries[i];
-        groups[k] = std::byte(GroupOfFileName(e.name));
         size = PutVar(size, bytes, VarLength(bytes));
         std::memcpy(name, e.name.data(), e.name.size());
         name += e.name.size();
@@ -114,7 +112,10 @@ FileList::Cursor FileList::Begin() const {
     Cursor c;
     c.count_ = Size();
     if (c.count_ > 0) {
-        c.at_ = block_ + kHeader + c.count_;
+        std::uint32_t namesAt = 0;
+        std::memcpy(&namesAt, block_ + 4, 4);
+        c.at_ = block_ + kHeader;
+        c.name_ = reinterpret_cast<const char*>(block_ + namesAt);
         c.Read();
     }
     return c;
@@ -134,6 +135,7 @@ void FileList::Cursor::Read() {
 void FileList::Cursor::Next() {
     if (index_ >= count_) return;
     at_ += length_;
+    name_ += std::strlen(name_) + 1;
     ++index_;
     Read();
 }
@@ -147,7 +149,7 @@ FileList::Cursor FileList::At(std::uint32_t i) const {
     return c;
 }
 
-FileGroup FileList::Group(std::uint32_t i) const { return FileGroup(block_[kHeader + i]); }
+FileGroup FileList::Group(std::uint32_t i) const { return GroupOfFileName(Name(i)); }
 
 std::string_view FileList::Name(std::uint32_t i) const {
     std::uint32_t namesAt = 0;

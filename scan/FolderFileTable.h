@@ -1,10 +1,10 @@
 #pragma once
 // The files of every scanned folder, kept for the treemap: for each folder
-// its files of more than 0 bytes, largest first, each with its bytes, its
-// type group and its name. Kept compact: one block per folder, cut from large
-// shared chunks; per file a byte for the group, its size in 1 to 10 bytes
-// (mostly 2 or 3), its name and a NUL; 8 bytes per folder and 8 for its place
-// in the table. No Qt here.
+// its files of more than 0 bytes, largest first, each with its bytes and its
+// name (the type group follows from the name, found when a tile needs it).
+// Kept compact: one block per folder, cut from large shared chunks; per file
+// its size in 1 to 10 bytes (mostly 2 or 3), its name and a NUL; 8 bytes per
+// folder and 8 for its place in the table. No Qt here.
 #include "scan/FileTypeGroup.h"
 
 #include <cstddef>
@@ -34,24 +34,26 @@ private:
 };
 
 // One folder's files, read from its block. A block holds the count and where
-// the names start, then every file's group, then every file's size, then the
-// names, each ended by a NUL. Cheap to copy; an empty list when there is no
-// block.
+// the names start, then every file's size, then the names, each ended by a
+// NUL. Cheap to copy; an empty list when there is no block.
 class FileList {
 public:
-    // Reads the files' sizes one after the other, largest first.
+    // Reads the files one after the other, largest first.
     class Cursor {
     public:
         [[nodiscard]] std::uint32_t Index() const { return index_; }
         [[nodiscard]] bool AtEnd() const { return index_ >= count_; }
         // The size of file Index(); 0 at the end.
         [[nodiscard]] std::uint64_t Bytes() const { return bytes_; }
+        // The name of file Index(); empty at the end.
+        [[nodiscard]] std::string_view Name() const { return AtEnd() ? "" : name_; }
         void Next();
 
     private:
         friend class FileList;
         void Read();
         const std::byte* at_ = nullptr;
+        const char* name_ = nullptr;
         std::uint32_t index_ = 0;
         std::uint32_t count_ = 0;
         std::uint32_t length_ = 0; // of the size at at_
@@ -75,6 +77,7 @@ public:
 
     [[nodiscard]] std::uint32_t Size() const;
     [[nodiscard]] Cursor Begin() const;
+    // The group of file `i`, from its name.
     [[nodiscard]] FileGroup Group(std::uint32_t i) const;
     // These walk the files before `i`: cheap for the first files, which are
     // the ones large enough to be labelled. Go through all with a Cursor.

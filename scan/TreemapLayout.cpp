@@ -19,6 +19,7 @@ struct Item {
     std::uint32_t node;
     std::uint32_t file;
     TileKind kind;
+    FileGroup group = FileGroup::None;
 };
 
 } // namespace
@@ -210,7 +211,8 @@ std::vector<Tile> Layout(const Tree& tree, std::uint32_t root, Rect area,
             } else if (cs >= fs) {
                 items.push_back({cs, children[c++], 0, TileKind::Folder});
             } else {
-                items.push_back({fs, p.node, file.Index(), TileKind::File});
+                items.push_back({fs, p.node, file.Index(), TileKind::File,
+                                 GroupOfFileName(file.Name())});
                 file.Next();
             }
             rest -= items.back().size;
@@ -234,7 +236,7 @@ std::vector<Tile> Layout(const Tree& tree, std::uint32_t root, Rect area,
             if (it.kind == TileKind::Folder)
                 stack.push_back({it.node, rects[k], depth});
             else
-                tiles.push_back({rects[k], it.node, it.file, depth, it.kind});
+                tiles.push_back({rects[k], it.node, it.file, depth, it.kind, it.group});
         }
     }
     return tiles;

@@ -85,7 +85,9 @@ struct Tile {
     std::uint32_t file = 0; // for a File tile: its index in Tree::Files(node)
     std::uint8_t depth = 0; // 0: the root of the layout
     TileKind kind = TileKind::Folder;
+    FileGroup group = FileGroup::None; // for a File tile: the file's type
 };
+static_assert(sizeof(Tile) == 28, "a tile stays compact");
 
 struct LayoutOptions {
     float minSide = 3;        // tiles narrower or lower than this are not laid out

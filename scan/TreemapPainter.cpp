@@ -31,7 +31,7 @@ QColor FolderColour(int depth) {
 } // namespace
 
 FileGroup TileGroup(const Tree& tree, const Tile& tile) {
-    if (tile.kind == TileKind::File) return tree.Files(tile.node).Group(tile.file);
+    if (tile.kind == TileKind::File) return tile.group;
     return tree.At(tile.node).group;
 }
 

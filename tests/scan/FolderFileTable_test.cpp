@@ -88,6 +88,7 @@ TEST(FolderFileList, SizesOfEveryLengthReadBackAndALaterLinkClearsInPlace) {
         ASSERT_EQ(c.Index(), k);
         EXPECT_EQ(c.Bytes(), want[k]) << k;
         EXPECT_EQ(files.Bytes(k), want[k]) << k;
+        EXPECT_EQ(c.Name(), files.Name(k)) << k;
     }
     EXPECT_EQ(k, want.size());
 
