@@ -33,17 +33,26 @@ public:
     [[nodiscard]] std::size_t size() const { return size_; }
     ResultRow& at(std::size_t i) { return blocks_[i >> kBlockShift][i & (kBlockRows - 1)]; }
     const ResultRow& at(std::size_t i) const { return blocks_[i >> kBlockShift][i & (kBlockRows - 1)]; }
-    // A new block comes from `room` while it has one.
-    void push(const ResultRow& r, std::vector<RowBlock>* room = nullptr) {
-        if ((size_ & (kBlockRows - 1)) == 0 && (size_ >> kBlockShift) == blocks_.size()) {
-            if (room && !room->empty()) {
-                blocks_.push_back(std::move(room->back()));
-                room->pop_back();
-            } else {
-                blocks_.push_back(std::make_unique_for_overwrite<ResultRow[]>(kBlockRows));
-            }
-        }
+    void push(const ResultRow& r) {
+        makeRoom(nullptr);
         at(size_++) = r;
+    }
+    // Copies `n` rows to the end, each with its folder as `folderOf` maps
+    // it, block by block. New blocks come from `room` while it has some.
+    void pushMapped(const ResultRow* from, std::size_t n, const std::vector<std::uint32_t>& folderOf,
+                    std::vector<RowBlock>* room) {
+        while (n > 0) {
+            makeRoom(room);
+            ResultRow* to = &at(size_);
+            const std::size_t k = std::min(n, kBlockRows - (size_ & (kBlockRows - 1)));
+            for (std::size_t i = 0; i < k; ++i) {
+                to[i] = from[i];
+                to[i].folder = folderOf[from[i].folder];
+            }
+            size_ += k;
+            from += k;
+            n -= k;
+        }
     }
     void clear() {
         blocks_.clear();
@@ -55,6 +64,18 @@ public:
     }
 
 private:
+    // A block for the next row when the last one is full, from `room` while
+    // it has one.
+    void makeRoom(std::vector<RowBlock>* room) {
+        if ((size_ & (kBlockRows - 1)) != 0 || (size_ >> kBlockShift) != blocks_.size()) return;
+        if (room && !room->empty()) {
+            blocks_.push_back(std::move(room->back()));
+            room->pop_back();
+        } else {
+            blocks_.push_back(std::make_unique_for_overwrite<ResultRow[]>(kBlockRows));
+        }
+    }
+
     std::vector<std::unique_ptr<ResultRow[]>> blocks_;
     std::size_t size_ = 0;
 };
@@ -225,48 +246,51 @@ std::uint32_t ResultModel::internType(const QString& type) {
     return lastType_ = index;
 }
 
-template <typename PushRow>
-void ResultModel::addRows(std::size_t count, std::size_t rowsPerInsert, PushRow pushRow) {
+template <typename PushRows>
+void ResultModel::addRows(std::size_t count, std::size_t rowsPerInsert, PushRows pushRows) {
     if (count == 0) return;
     const auto first = static_cast<std::uint32_t>(rows_->size());
     if (filling_ && keptColumn_ >= 0) fillNeedsOrder_ = true;
     if (placesEachBatch()) {
-        for (std::size_t i = 0; i < count; ++i)
-            pushRow(i);
+        pushRows(0, count);
         insertKeptSorted(first, static_cast<std::uint32_t>(count));
         return;
     }
     for (std::size_t at = 0; at < count;) {
         const std::size_t n = std::min(rowsPerInsert, count - at);
         beginInsertRows({}, rowCountAll(), rowCountAll() + int(n) - 1);
-        for (std::size_t i = at; i < at + n; ++i) {
-            pushRow(i);
-            // No reserve per batch: that would copy the whole order every time.
-            order_.push_back(static_cast<std::uint32_t>(rows_->size() - 1));
-        }
+        const auto stored = static_cast<std::uint32_t>(rows_->size());
+        pushRows(at, n);
+        // No reserve per batch: that would copy the whole order every time.
+        for (std::uint32_t s = stored; s < rows_->size(); ++s)
+            order_.push_back(s);
         endInsertRows();
         at += n;
     }
 }
 
 void ResultModel::appendRows(std::span<const ResultRowData> rows) {
-    addRows(rows.size(), rows.size(), [&](std::size_t i) {
-        const ResultRowData& d = rows[i];
-        std::string_view name = d.name;
-        std::string_view folder = d.folder;
-        if (kind_ == ListKind::Folders) {
-            // The display path is kept as its parent (shared by the siblings)
-            // and its last part.
-            const auto slash = name.rfind('/');
-            const std::size_t cut = slash == std::string_view::npos ? 0 : slash + 1;
-            folder = name.substr(0, cut);
-            name = name.substr(cut);
-        }
-        rows_->push(ResultRow::Make({names_->add(name), name.size()}, internFolder(folder),
-                                    internType(d.type), d.bytes, d.modified, d.created,
-                                    d.accessed, d.kind));
-        if (kind_ == ListKind::Folders) totals_.push_back({d.totalBytes, d.totalFiles});
+    addRows(rows.size(), rows.size(), [&](std::size_t first, std::size_t n) {
+        for (std::size_t i = first; i < first + n; ++i)
+            storeRow(rows[i]);
     });
+}
+
+void ResultModel::storeRow(const ResultRowData& d) {
+    std::string_view name = d.name;
+    std::string_view folder = d.folder;
+    if (kind_ == ListKind::Folders) {
+        // The display path is kept as its parent (shared by the siblings)
+        // and its last part.
+        const auto slash = name.rfind('/');
+        const std::size_t cut = slash == std::string_view::npos ? 0 : slash + 1;
+        folder = name.substr(0, cut);
+        name = name.substr(cut);
+    }
+    rows_->push(ResultRow::Make({names_->add(name), name.size()}, internFolder(folder),
+                                internType(d.type), d.bytes, d.modified, d.created, d.accessed,
+                                d.kind));
+    if (kind_ == ListKind::Folders) totals_.push_back({d.totalBytes, d.totalFiles});
 }
 
 void ResultModel::appendRows(ResultRowBatch& batch, std::size_t rowsPerInsert) {
@@ -278,10 +302,8 @@ void ResultModel::appendRows(ResultRowBatch& batch, std::size_t rowsPerInsert) {
         folderOf_[i] = folders_.intern(std::move(batch.folders_[i]), batch.folderHashes_[i]);
     for (ResultRowBatch::NameBlock& block : batch.names_)
         names_->adopt(std::move(block.bytes), block.size);
-    addRows(batch.size(), std::max<std::size_t>(rowsPerInsert, 1), [&](std::size_t i) {
-        ResultRow r = batch.rows_[i];
-        r.folder = folderOf_[r.folder];
-        rows_->push(r, &batch.rowBlocks_);
+    addRows(batch.size(), std::max<std::size_t>(rowsPerInsert, 1), [&](std::size_t first, std::size_t n) {
+        rows_->pushMapped(batch.rows_.data() + first, n, folderOf_, &batch.rowBlocks_);
     });
     batch.clear();
 }

@@ -192,10 +192,13 @@ private:
 
     [[nodiscard]] const ResultRow& rowAt(int row) const;
     [[nodiscard]] ResultRow& rowAt(int row);
-    // Adds `count` rows at the end (pushRow(i) stores row i), at most
-    // `rowsPerInsert` in one insert, or in their place while kept sorted.
-    template <typename PushRow>
-    void addRows(std::size_t count, std::size_t rowsPerInsert, PushRow pushRow);
+    // Adds `count` rows at the end (pushRows(first, n) stores rows first to
+    // first + n - 1 at the end), at most `rowsPerInsert` in one insert, or in
+    // their place while kept sorted.
+    template <typename PushRows>
+    void addRows(std::size_t count, std::size_t rowsPerInsert, PushRows pushRows);
+    // One row of the span form of appendRows, stored at the end.
+    void storeRow(const ResultRowData& d);
     std::uint32_t internFolder(std::string_view folder);
     std::uint32_t internType(const QString& type);
     [[nodiscard]] QString typeText(std::uint32_t s) const;
