@@ -587,6 +587,13 @@ std::size_t ResultModel::memoryUsed() const {
     return n;
 }
 
+QModelIndex ResultModel::index(int row, int column, const QModelIndex& parent) const {
+    if (parent.isValid() || row < 0 || column < 0 || row >= rowCountAll() ||
+        column >= static_cast<int>(shown_.size()))
+        return {};
+    return createIndex(row, column);
+}
+
 int ResultModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : rowCountAll();
 }

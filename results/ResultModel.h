@@ -178,6 +178,9 @@ public:
     [[nodiscard]] std::size_t memoryUsed() const;
 
     // QAbstractItemModel
+    // A flat list answers without asking for its counts through virtual
+    // calls: a view laying out a million rows asks a million times.
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

@@ -189,8 +189,18 @@ TEST_F(ResultListFixture, BatchIsOneInsertionAndClearEmptiesEverything) {
     EXPECT_EQ(list.text(9999, ResultColumn::Name), QStringLiteral("f4999"));
     EXPECT_EQ(list.text(9999, ResultColumn::InFolder), QStringLiteral("/a"));
 
+    // A flat list: an index inside it, none outside it or below a row.
+    const int columns = list.columnCount();
+    EXPECT_TRUE(list.index(9999, columns - 1).isValid());
+    EXPECT_EQ(list.index(9999, 0).row(), 9999);
+    EXPECT_EQ(list.data(list.index(9999, 0)).toString(), QStringLiteral("f4999"));
+    for (const auto& [row, column] : {std::pair{10000, 0}, {-1, 0}, {0, columns}, {0, -1}})
+        EXPECT_FALSE(list.index(row, column).isValid()) << row << ' ' << column;
+    EXPECT_FALSE(list.index(0, 0, list.index(0, 0)).isValid());
+
     list.clear();
     EXPECT_EQ(list.rowCount(), 0);
+    EXPECT_FALSE(list.index(0, 0).isValid());
     list.appendRow(File("again", 7, kMarch5, "/c"));
     EXPECT_EQ(list.text(0, ResultColumn::InFolder), QStringLiteral("/c"));
 }
