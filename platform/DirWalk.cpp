@@ -192,6 +192,8 @@ public:
         shareStats_ = options.statEveryEntry && mostThreads > 1;
         waitsOfASlowFolder_ =
             options.statEveryEntry ? kWaitsOfASlowStatedFolder : kWaitsOfASlowListedFolder;
+        calmFoldersPerRest_ =
+            options.calmFoldersPerRest > 0 ? options.calmFoldersPerRest : kCalmFoldersPerRest;
         stack_.push_back(root);
         baseThreads_ = allowed_ = threads;
         mostThreads_ = mostThreads;
@@ -238,7 +240,7 @@ private:
                 Start();
             else
                 restCvs_[allowed_ - 1].notify_one(); // that worker goes back to work
-        } else if (++calm_ >= kCalmFoldersPerRest) {
+        } else if (++calm_ >= calmFoldersPerRest_) {
             calm_ = 0;
             // The last worker allowed rests when it next looks for a folder.
             if (allowed_ > baseThreads_) --allowed_;
@@ -592,6 +594,7 @@ private:
     unsigned mostThreads_ = 1;
     unsigned allowed_ = 1; // workers with a lower index may take a folder
     int calm_ = 0;         // folders read in a row without waiting
+    int calmFoldersPerRest_ = kCalmFoldersPerRest;
     bool adaptive_ = false;
     long waitsOfASlowFolder_ = 1;
 };

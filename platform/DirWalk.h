@@ -105,6 +105,10 @@ struct WalkOptions {
     // once at the end; nothing is called on the calling thread otherwise.
     std::chrono::milliseconds tickInterval{100};
     std::function<void()> onTick;
+    // With the default thread count: how many folders in a row read without
+    // waiting let one extra thread rest again; 0 for the walk's own figure.
+    // (Tests set it low, to make threads rest and wake many times.)
+    int calmFoldersPerRest = 0;
 };
 
 // Walks the tree below `rootPath` (a link given as the root itself is

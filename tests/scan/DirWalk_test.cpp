@@ -454,11 +454,22 @@ TEST(DirWalk, ManyThreadsOnADeepWideTreeKeepOrderTotalsAndCancel) {
     EXPECT_LE(lockOnly.mostInside, static_cast<int>(kes::platform::DefaultWalkThreads()));
     // Waits now and then: the walk grows and shrinks again and again, and
     // no worker that is sent to rest leaves folders unread (the walk ends).
-    for (std::uint32_t every : {5u, 9u, 13u, 17u, 23u, 29u, 37u}) {
-        Waiting sometimes(every, &disk);
-        kes::platform::WalkTree(t.Root(), sometimes, noCancel);
-        EXPECT_EQ(sometimes.folders, static_cast<int>(folders) + 1) << "waits every " << every;
-        EXPECT_EQ(sometimes.bytes, sum) << "waits every " << every;
+    // Threads sent to rest after a few calm folders (instead of hundreds)
+    // rest and wake many times in one walk: resting threads wake only for
+    // their turn, so a folder handed out while they rest must still reach a
+    // working one. (A walk that loses one never ends: the test times out.
+    // Rounds, because the loss depends on timing.)
+    for (int calm : {0, 1, 3, 1, 2, 1, 3, 2}) {
+        for (std::uint32_t every : {5u, 9u, 13u, 17u, 23u, 29u, 37u}) {
+            Waiting sometimes(every, &disk);
+            kes::platform::WalkOptions options;
+            options.calmFoldersPerRest = calm;
+            kes::platform::WalkTree(t.Root(), sometimes, noCancel, options);
+            EXPECT_EQ(sometimes.folders, static_cast<int>(folders) + 1)
+                << "waits every " << every << ", rests after " << calm;
+            EXPECT_EQ(sometimes.bytes, sum) << "waits every " << every << ", rests after " << calm;
+            EXPECT_LE(sometimes.mostInside, static_cast<int>(kes::platform::MostWalkThreads()));
+        }
     }
 
     for (int cancelAt : {1, 30, 150}) {
