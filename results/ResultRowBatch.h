@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -20,8 +21,12 @@ public:
     // Room for `bytes` more name bytes in one block (names past it get
     // blocks of their own).
     void reserveNames(std::size_t bytes);
-    // Room for `rows` more rows.
-    void reserveRows(std::size_t rows) { rows_.reserve(rows_.size() + rows); }
+    // Room for `rows` more rows; a batch used again keeps its room, which
+    // grows by half at least, so that it seldom takes fresh memory.
+    void reserveRows(std::size_t rows) {
+        const std::size_t wanted = rows_.size() + rows;
+        if (wanted > rows_.capacity()) rows_.reserve(std::max(wanted, rows_.capacity() * 3 / 2));
+    }
     // The rows added next lie in `folder` (as the search holds it).
     void startFolder(std::string_view folder);
     void addRow(std::string_view name, std::uint64_t bytes, platform::FileTime modified,
