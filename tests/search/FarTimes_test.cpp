@@ -134,8 +134,11 @@ TEST_F(FarTimesFound, ModifiedSortsInTimeOrder) {
         // The list shows each row's own time.
         for (int row = 0; row < list.rowCountAll(); ++row) {
             const std::string name = list.text(row, ResultColumn::Name).toStdString();
-            for (const FarTime& c : tree.kept())
-                if (name == c.name) EXPECT_EQ(list.text(row, ResultColumn::Modified).toStdString(), c.text);
+            for (const FarTime& c : tree.kept()) {
+                if (name == c.name) {
+                    EXPECT_EQ(list.text(row, ResultColumn::Modified).toStdString(), c.text);
+                }
+            }
         }
     }
 }
