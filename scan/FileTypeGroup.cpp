@@ -11,7 +11,7 @@ struct ExtensionGroup {
     FileGroup group;
 };
 
-// Kept sorted by extension for the binary search below.
+// In the order of the extensions, for the reader; the lookup sorts its own table.
 constexpr std::array kExtensions = std::to_array<ExtensionGroup>({
     {"7z", FileGroup::Archives},    {"a", FileGroup::Programs},      {"aac", FileGroup::Audio},
     {"appimage", FileGroup::Programs}, {"avi", FileGroup::Video},    {"bin", FileGroup::Programs},
@@ -42,13 +42,6 @@ constexpr std::array kExtensions = std::to_array<ExtensionGroup>({
     {"zst", FileGroup::Archives},
 });
 
-constexpr bool SortedByExtension() {
-    for (std::size_t i = 1; i < kExtensions.size(); ++i)
-        if (!(kExtensions[i - 1].extension < kExtensions[i].extension)) return false;
-    return true;
-}
-static_assert(SortedByExtension(), "the extension table stays sorted");
-
 // An extension of at most 8 characters packed into one number, the first in
 // the lowest byte: a scan asks for every file it keeps, so the lookup
 // compares numbers, not strings.
@@ -72,6 +65,20 @@ constexpr auto kPacked = [] {
               [](const PackedGroup& a, const PackedGroup& b) { return a.key < b.key; });
     return table;
 }();
+
+// Every extension fits the 8 bytes of a key, lowered, and no two are alike:
+// a name's key then matches at most one.
+constexpr bool KeysFitAndDiffer() {
+    for (const ExtensionGroup& e : kExtensions) {
+        if (e.extension.empty() || e.extension.size() > 8) return false;
+        for (const char c : e.extension)
+            if (c >= 'A' && c <= 'Z') return false;
+    }
+    for (std::size_t i = 1; i < kPacked.size(); ++i)
+        if (kPacked[i - 1].key == kPacked[i].key) return false;
+    return true;
+}
+static_assert(KeysFitAndDiffer(), "every extension has a key of its own");
 
 } // namespace
 

@@ -149,8 +149,6 @@ FileList::Cursor FileList::At(std::uint32_t i) const {
     return c;
 }
 
-FileGroup FileList::Group(std::uint32_t i) const { return GroupOfFileName(Name(i)); }
-
 std::string_view FileList::Name(std::uint32_t i) const {
     std::uint32_t namesAt = 0;
     std::memcpy(&namesAt, block_ + 4, 4);

@@ -5,8 +5,6 @@
 // Kept compact: one block per folder, cut from large shared chunks; per file
 // its size in 1 to 10 bytes (mostly 2 or 3), its name and a NUL; 8 bytes per
 // folder and 8 for its place in the table. No Qt here.
-#include "scan/FileTypeGroup.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -77,8 +75,6 @@ public:
 
     [[nodiscard]] std::uint32_t Size() const;
     [[nodiscard]] Cursor Begin() const;
-    // The group of file `i`, from its name.
-    [[nodiscard]] FileGroup Group(std::uint32_t i) const;
     // These walk the files before `i`: cheap for the first files, which are
     // the ones large enough to be labelled. Go through all with a Cursor.
     [[nodiscard]] std::uint64_t Bytes(std::uint32_t i) const;

@@ -2,6 +2,7 @@
 // more than 0 bytes largest first with their names and types, whatever bytes
 // the names hold, and lists written from several threads at once into one
 // arena stay whole.
+#include "scan/FileTypeGroup.h"
 #include "scan/FolderFileTable.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +44,7 @@ TEST(FolderFileList, KeepsFilesLargestFirstWithNamesAndTypes) {
     for (std::uint32_t k = 0; k < files.Size(); ++k) {
         EXPECT_EQ(files.Bytes(k), want[k].bytes) << k;
         EXPECT_EQ(files.Name(k), want[k].name) << k;
-        EXPECT_EQ(files.Group(k), want[k].group) << k;
+        EXPECT_EQ(kes::GroupOfFileName(files.Name(k)), want[k].group) << k; // the type it shows
     }
     // Each entry's place in the list; the empty file has none.
     ASSERT_EQ(order.size(), entries.size());

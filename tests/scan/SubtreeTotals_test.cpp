@@ -175,8 +175,6 @@ std::string KeptFilesFaults(const FolderRowTable& rows, const kes::FolderFileTab
                 faults << rows[i].Path << ": no file " << name << "\n";
                 continue;
             }
-            if (files.Group(k) != kes::GroupOfFileName(name))
-                faults << rows[i].Path << "/" << name << ": wrong type group\n";
             if (bytes == 0) { // a later link of a file listed elsewhere
                 if (st.st_nlink < 2) faults << rows[i].Path << "/" << name << ": 0 bytes\n";
                 continue;
